@@ -1,0 +1,33 @@
+# The README's commands. Each installs what is missing first.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
+CMAKE_EXTRA ?=
+
+.PHONY: run test sanitize bench deps build clean
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/bin/kesmor
+
+test: deps
+	@tools/run-tests.sh $(BUILD) $(CMAKE_EXTRA)
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
+sanitize: deps
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		tools/run-tests.sh $(BUILD)-asan -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
+
+bench: deps
+	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-release -j $(JOBS)
+	@for b in $(BUILD)-release/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release

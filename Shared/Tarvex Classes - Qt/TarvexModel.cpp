@@ -1,0 +1,66 @@
+#include "TarvexModel.h"
+
+#include "TarvexActions.h"
+#include "TarvexAllocation.h"
+#include "TarvexFailures.h"
+
+namespace {
+unsigned int gLiveModelCount = 0;
+}
+
+std::unique_ptr<TarvexModel> TarvexModel::Create()
+{
+    std::unique_ptr<TarvexModel> theModel(new TarvexModel());
+
+    theModel->itsModelDataPROTECTED = (ModelData *)TarvexAllocate(SizeOfModelData());
+    if (theModel->itsModelDataPROTECTED == nullptr)
+        return nullptr;
+
+    SetUpModelData(theModel->itsModelDataPROTECTED);
+
+    gLiveModelCount++;
+    theModel->itsIsCounted = true;
+    return theModel;
+}
+
+TarvexModel::~TarvexModel()
+{
+    ShutDownModelData(itsModelDataPROTECTED);
+    if (itsModelDataPROTECTED != nullptr) {
+        TarvexFree(itsModelDataPROTECTED);
+        itsModelDataPROTECTED = nullptr;
+    }
+
+    if (itsIsCounted) {
+        gLiveModelCount--;
+        if (gLiveModelCount == 0)
+            SendLastModelDidDeallocate(this);
+    }
+}
+
+void TarvexModel::lockModelData(ModelData **aModelData)
+{
+    // Checked before locking, so a second lock through the same variable
+    // stops with a report instead of deadlocking.
+    if (aModelData == nullptr || *aModelData != nullptr)
+        AssertionFailure(__FILE__, __LINE__, "-[TarvexModel lockModelData:]",
+            "Bad input received in TarvexModel -lockModelData");
+
+    itsModelDataLock.lock();
+    *aModelData = itsModelDataPROTECTED;
+}
+
+void TarvexModel::unlockModelData(ModelData **aModelData)
+{
+    if (aModelData == nullptr || *aModelData == nullptr)
+        AssertionFailure(__FILE__, __LINE__, "-[TarvexModel unlockModelData:]",
+            "Bad input received in TarvexModel -unlockModelData");
+
+    itsModelDataLock.unlock();
+    *aModelData = nullptr;
+}
+
+unsigned int TarvexModel::LiveModelCount(void)
+{
+    return gLiveModelCount;
+}

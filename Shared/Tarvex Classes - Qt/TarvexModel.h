@@ -1,0 +1,47 @@
+// One TarvexModel per window owns that window's ModelData record and hands it
+// out only behind a lock, because the display-link thread animates and draws
+// while the main thread handles the mouse and the controls.
+//
+// Every access follows one pattern:
+//     ModelData *md = nullptr;
+//     itsModel->lockModelData(&md);
+//     ... work on md ...
+//     itsModel->unlockModelData(&md);
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+struct ModelData;
+
+// Provided by the game: the model knows the record only through these.
+unsigned int SizeOfModelData(void);
+void SetUpModelData(ModelData *md);
+void ShutDownModelData(ModelData *md);
+
+class TarvexModel {
+public:
+    // Null when the record cannot be allocated; such a model is never counted.
+    static std::unique_ptr<TarvexModel> Create();
+    ~TarvexModel();
+
+    TarvexModel(const TarvexModel &) = delete;
+    TarvexModel &operator=(const TarvexModel &) = delete;
+
+    // aModelData must point to a null variable; it receives the record once
+    // the lock is held.
+    void lockModelData(ModelData **aModelData);
+    // aModelData must point to the variable lockModelData filled; it is set
+    // back to null after the lock is released.
+    void unlockModelData(ModelData **aModelData);
+
+    // Main thread only, like the making and releasing of models.
+    static unsigned int LiveModelCount(void);
+
+private:
+    TarvexModel() = default;
+
+    ModelData *itsModelDataPROTECTED = nullptr;
+    std::mutex itsModelDataLock;  // not recursive: locking twice is a bug
+    bool itsIsCounted = false;
+};

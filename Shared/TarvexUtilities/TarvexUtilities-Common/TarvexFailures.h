@@ -1,0 +1,21 @@
+// The three failure reporters.
+//
+// ErrorMessage shows a message the program survives and returns once the user
+// has dismissed it; FatalError does the same and then exits with status 1;
+// AssertionFailure prints a report to standard output and exits with status 1
+// without any alert. The first two hand the alert to a presenter that the
+// application shell installs; with none installed they write to standard error.
+#pragma once
+
+#include "TarvexTypes.h"
+
+typedef void (*ErrorPresenter)(const Char16 *aMessage, const Char16 *aTitle);
+
+// The shell installs its alert here at start; tests install a recorder.
+// Passing null restores the standard-error fallback.
+void SetErrorPresenter(ErrorPresenter aPresenter);
+
+void ErrorMessage(const Char16 *aMessage, const Char16 *aTitle);
+[[noreturn]] void FatalError(const Char16 *aMessage, const Char16 *aTitle);
+[[noreturn]] void AssertionFailure(
+    const char *aPath, int32_t aLineNumber, const char *aFunctionName, const char *aReason);

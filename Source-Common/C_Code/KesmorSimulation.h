@@ -1,0 +1,15 @@
+// The per-frame step of the maze's spin and of the timed animations
+// ("simulations") that colour the ball and the goal.
+//
+// SimulationPulseSlider: the ball fades to white and back every 2π/32 s, from
+// the first maze of a run until the ball is first grabbed.
+// SimulationFlashGoal: the goal flashes white once, for π/32 s, from that grab.
+#pragma once
+
+#include "KesmorModelData.h"
+
+void SimulationBegin(ModelData *md, SimulationType aSimulation);
+void SimulationEnd(ModelData *md);
+void SimulationUpdate(ModelData *md, double anElapsedTime);
+bool SimulationWantsUpdates(ModelData *md);
+void SimulationSliderGrabbed(ModelData *md);

@@ -1,0 +1,81 @@
+// Independent views of a generated maze for the tests: its edges, and
+// breadth-first distances computed without the game's own search.
+#pragma once
+
+#include "KesmorModelData.h"
+
+#include <array>
+#include <queue>
+#include <vector>
+
+inline int NodeIndex(const MazePoint &p, unsigned int n)
+{
+    return ((p.x * n + p.y) * n + p.z) * n + p.w;
+}
+
+inline MazePoint NodeFromIndex(int anIndex, unsigned int n)
+{
+    MazePoint p;
+    p.w = (uint8_t)(anIndex % n);
+    anIndex /= n;
+    p.z = (uint8_t)(anIndex % n);
+    anIndex /= n;
+    p.y = (uint8_t)(anIndex % n);
+    p.x = (uint8_t)(anIndex / n);
+    return p;
+}
+
+inline uint8_t &Axis(MazePoint &p, int d)
+{
+    return d == 0 ? p.x : d == 1 ? p.y : d == 2 ? p.z : p.w;
+}
+
+inline bool operator==(const MazePoint &a, const MazePoint &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// Adjacency from the outbound flags only, so the inbound flags are checked separately.
+inline std::vector<std::vector<int>> Adjacency(const ModelData &md)
+{
+    unsigned int n = md.itsMazeSize;
+    std::vector<std::vector<int>> theAdjacency(n * n * n * n);
+    for (int i = 0; i < (int)theAdjacency.size(); i++) {
+        MazePoint p = NodeFromIndex(i, n);
+        for (int d = 0; d < 4; d++) {
+            if (!md.itsNodes[p.x][p.y][p.z][p.w].itsOutbound[d] || Axis(p, d) + 1 >= (int)n)
+                continue;
+            MazePoint q = p;
+            Axis(q, d)++;
+            theAdjacency[i].push_back(NodeIndex(q, n));
+            theAdjacency[NodeIndex(q, n)].push_back(i);
+        }
+    }
+    return theAdjacency;
+}
+
+inline std::vector<int> Distances(const std::vector<std::vector<int>> &anAdjacency, int aStart)
+{
+    std::vector<int> theDistances(anAdjacency.size(), -1);
+    std::queue<int> theQueue;
+    theDistances[aStart] = 0;
+    theQueue.push(aStart);
+    while (!theQueue.empty()) {
+        int v = theQueue.front();
+        theQueue.pop();
+        for (int u : anAdjacency[v])
+            if (theDistances[u] < 0) {
+                theDistances[u] = theDistances[v] + 1;
+                theQueue.push(u);
+            }
+    }
+    return theDistances;
+}
+
+inline int EdgeCount(const ModelData &md)
+{
+    int theCount = 0;
+    for (const std::vector<int> &theNeighbours : Adjacency(md))
+        theCount += (int)theNeighbours.size();
+    return theCount / 2;
+}

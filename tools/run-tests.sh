@@ -1,0 +1,22 @@
+#!/bin/sh
+# Configures, builds and runs the whole test suite headless.
+# Usage: tools/run-tests.sh [build-dir] [extra cmake arguments...]
+set -eu
+cd "$(dirname "$0")/.."
+BUILD_DIR=${1:-build}
+[ $# -gt 0 ] && shift
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+# A private runtime folder and a virtual display for the window tests.
+XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+export QT_QPA_PLATFORM=xcb
+export SDL_AUDIODRIVER=dummy
+
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${KESMOR_CTEST_ARGS:-}
