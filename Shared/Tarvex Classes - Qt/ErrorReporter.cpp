@@ -1,0 +1,14 @@
+#include "ErrorReporter.h"
+
+#include "TarvexFailures.h"
+
+ErrorReporter::ErrorReporter(const Char16 *aMessage, const Char16 *aTitle)
+    : itsMessage(aMessage)
+    , itsTitle(aTitle)
+{
+}
+
+void ErrorReporter::displayMessage()
+{
+    ErrorMessage(itsMessage, itsTitle);
+}

@@ -1,0 +1,51 @@
+#include "TarvexAlertsQt.h"
+
+#include "ErrorReporter.h"
+#include "TarvexFailures.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QString>
+#include <QThread>
+
+namespace {
+
+QString ToQString(const Char16 *aText)
+{
+    if (aText == nullptr)
+        return QString();
+    qsizetype theLength = 0;
+    while (aText[theLength] != 0)
+        theLength++;
+    return QString(reinterpret_cast<const QChar *>(aText), theLength);
+}
+
+void PresentAlert(const Char16 *aMessage, const Char16 *aTitle)
+{
+    QCoreApplication *theApplication = QCoreApplication::instance();
+    if (theApplication == nullptr)
+        return;
+
+    if (QThread::currentThread() == theApplication->thread()) {
+        QMessageBox theAlert;
+        theAlert.setText(ToQString(aTitle));
+        theAlert.setInformativeText(ToQString(aMessage));
+        theAlert.setStandardButtons(QMessageBox::Ok);
+        theAlert.exec();
+        return;
+    }
+
+    // The reporter lives on the main thread; this thread blocks until its
+    // displayMessage has run there, that is until the alert is dismissed.
+    ErrorReporter theReporter(aMessage, aTitle);
+    theReporter.moveToThread(theApplication->thread());
+    QMetaObject::invokeMethod(&theReporter, "displayMessage", Qt::BlockingQueuedConnection);
+}
+
+}  // namespace
+
+void InstallAlertPresenter(void)
+{
+    SetErrorPresenter(&PresentAlert);
+}
