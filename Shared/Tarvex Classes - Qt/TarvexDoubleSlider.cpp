@@ -1,0 +1,32 @@
+#include "TarvexDoubleSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+TarvexDoubleSlider::TarvexDoubleSlider(QWidget *aParent)
+    : QSlider(Qt::Horizontal, aParent)
+{
+    setRange(0, kSteps);
+}
+
+void TarvexDoubleSlider::setDoubleRange(double aMinimum, double aMaximum)
+{
+    itsMinimum = aMinimum;
+    itsMaximum = aMaximum;
+}
+
+void TarvexDoubleSlider::setDoubleValue(double aValue)
+{
+    double theFraction = (aValue - itsMinimum) / (itsMaximum - itsMinimum);
+    setValue((int)std::lround(std::clamp(theFraction, 0.0, 1.0) * kSteps));
+}
+
+double TarvexDoubleSlider::doubleValue() const
+{
+    // The ends give the range's own values exactly.
+    if (value() <= 0)
+        return itsMinimum;
+    if (value() >= kSteps)
+        return itsMaximum;
+    return itsMinimum + (itsMaximum - itsMinimum) * value() / kSteps;
+}
