@@ -1,7 +1,255 @@
 // Slider motion along the maze's edges, and the 4D shear.
+//
+// The ball moves only along edges. From a node, the edge whose picture on the
+// screen best follows the mouse is chosen; on an edge, the ball follows the
+// component of the mouse's motion along the edge's picture.
 #include "KesmorSlider.h"
+
+#include "TarvexFailures.h"
+#include "TarvexMatrices.h"
+#include "TarvexRotations.h"
+#include "TarvexSound.h"
+
+#include <cmath>
+
+namespace {
+
+// Below this length in the screen plane a motion from a node is too small to
+// tell which edge the player means; it is kept and added to the next one.
+const double kDragThreshold = 0.09375;
+
+// Unit vector along the diagonal (1, 1, 1), along which a step in w moves a node.
+const double kDiagonal = 0.5773502691896257;
+
+const double kMaxShearFactor = 2.8284271247461903;
+const double kMinShearFactor = 0.125;
+
+inline uint8_t &Coordinate(MazePoint &p, unsigned int d)
+{
+    switch (d) {
+        case 0:
+            return p.x;
+        case 1:
+            return p.y;
+        case 2:
+            return p.z;
+        default:
+            return p.w;
+    }
+}
+
+// Grid point (with the shear already added) to view coordinates.
+void GridToView(const ModelData *md, const Matrix4 aRotation, const double aGrid[3], Vector4 *aView)
+{
+    const double theScale = 2.0 / (double)(md->itsMazeSize - 1);
+    Vector4 theMazePoint = {
+        aGrid[0] * theScale - 1.0, aGrid[1] * theScale - 1.0, aGrid[2] * theScale - 1.0, 1.0};
+    RowVectorTimesMatrix(&theMazePoint, aRotation, aView);
+}
+
+}  // namespace
 
 double GetScaled4DShear(unsigned int aMazeSize, double a4DShear, double aW)
 {
     return (aW / (double)(aMazeSize - 1)) * 2.0 * a4DShear - a4DShear;
+}
+
+void GetSliderPosition(ModelData *md, Vector4 *aPosition)
+{
+    const SliderPosition &theSlider = md->itsSlider;
+    const MazePoint &p = theSlider.itsNode;
+    const bool theOnEdge = theSlider.itsPlacement == SliderOnEdge;
+
+    double theW = p.w;
+    if (theOnEdge && theSlider.itsDirection == 3)
+        theW = (float)p.w + theSlider.itsDistance;
+    const double s = GetScaled4DShear(md->itsMazeSize, md->its4DShear, theW);
+
+    double theCoordinates[3] = {p.x + s, p.y + s, p.z + s};
+    if (theOnEdge && theSlider.itsDirection < 3)
+        theCoordinates[theSlider.itsDirection] += theSlider.itsDistance;
+
+    *aPosition = {theCoordinates[0], theCoordinates[1], theCoordinates[2], 1.0};
+}
+
+void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
+{
+    SliderPosition &theSlider = md->itsSlider;
+    if (theSlider.itsPlacement == SliderOnEdge) {
+        DragSliderAlongEdge(md, aMousePoint);
+        return;
+    }
+    if (theSlider.itsPlacement != SliderAtNode)
+        return;
+
+    Vector4 theMotion;
+    SubtractVector4(aMousePoint, &md->itsPrevDragPoint, &theMotion);
+    if (Length3D(&theMotion) <= kDragThreshold)
+        return;
+
+    Vector4 theGridPoint;
+    GetSliderPosition(md, &theGridPoint);
+    if (md->itsMazeSize < 2)
+        AssertionFailure(__FILE__, __LINE__, "DragSliderFromNode", "Maze size must be at least 2");
+
+    Matrix4 R;
+    MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
+    const double theGrid[3] = {theGridPoint.x, theGridPoint.y, theGridPoint.z};
+    Vector4 v;
+    GridToView(md, R, theGrid, &v);
+    const double f = 4.5 / (v.z + 6.0);
+    const double g = -f / (v.z + 6.0);
+
+    // J: the derivative of the projection onto the screen plane at v.
+    const Matrix4 J = {
+        {f, 0.0, 0.0, 0.0}, {0.0, f, 0.0, 0.0}, {g * v.x, g * v.y, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
+    // E: a step in each of the four maze directions, in maze space.
+    const Matrix4 E = {{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0},
+        {kDiagonal, kDiagonal, kDiagonal, 0.0}};
+    Matrix4 S;
+    MultiplyMatrices(E, R, S);
+    MultiplyMatrices(S, J, S);
+    for (int d = 0; d < 4; d++) {
+        const double theLength = std::sqrt(S[d][0] * S[d][0] + S[d][1] * S[d][1]);
+        if (theLength > 0.0) {
+            S[d][0] /= theLength;
+            S[d][1] /= theLength;
+        }
+    }
+
+    // Strictly greater only: among equal values the lower direction, and
+    // within a direction forward, wins.
+    const MazeNode &theNode = md->itsNodes[theSlider.itsNode.x][theSlider.itsNode.y]
+                                          [theSlider.itsNode.z][theSlider.itsNode.w];
+    double theBest = 0.0;
+    int theDirection = -1;
+    bool theForward = false;
+    for (int d = 0; d < 4; d++) {
+        const double t = theMotion.x * S[d][0] + theMotion.y * S[d][1];
+        if (theNode.itsOutbound[d] && t > theBest) {
+            theDirection = d;
+            theForward = true;
+            theBest = t;
+        } else if (theNode.itsInbound[d] && -t > theBest) {
+            theDirection = d;
+            theForward = false;
+            theBest = -t;
+        }
+    }
+    if (theDirection < 0)
+        return;
+
+    theSlider.itsPlacement = SliderOnEdge;
+    theSlider.itsDirection = (uint8_t)theDirection;
+    if (theForward) {
+        theSlider.itsDistance = 0.0f;
+    } else {
+        uint8_t &theCoordinate = Coordinate(theSlider.itsNode, (unsigned int)theDirection);
+        if (theCoordinate == 0)
+            AssertionFailure(__FILE__, __LINE__, "DragSliderFromNode",
+                "Internal error:  maze contains invalid inbound edge");
+        theCoordinate--;
+        theSlider.itsDistance = 1.0f;
+    }
+
+    // The motion that chose the edge also moves the ball along it.
+    DragSliderAlongEdge(md, aMousePoint);
+}
+
+void DragSliderAlongEdge(ModelData *md, const Vector4 *aMousePoint)
+{
+    const unsigned int n = md->itsMazeSize;
+    if (n < 2)
+        AssertionFailure(__FILE__, __LINE__, "DragSliderAlongEdge", "Maze size must be at least 2");
+
+    Vector4 theMotion;
+    SubtractVector4(aMousePoint, &md->itsPrevDragPoint, &theMotion);
+    CopyVector4(&md->itsPrevDragPoint, aMousePoint);
+
+    SliderPosition &theSlider = md->itsSlider;
+    const MazePoint &p = theSlider.itsNode;
+    const unsigned int theDirection = theSlider.itsDirection;
+
+    double A[3] = {(double)p.x, (double)p.y, (double)p.z};
+    double B[3] = {A[0], A[1], A[2]};
+    if (theDirection < 3)
+        B[theDirection] += 1.0;
+    const double sA = GetScaled4DShear(n, md->its4DShear, p.w);
+    const double sB = theDirection == 3 ? GetScaled4DShear(n, md->its4DShear, p.w + 1.0) : sA;
+    for (int k = 0; k < 3; k++) {
+        A[k] += sA;
+        B[k] += sB;
+    }
+
+    Matrix4 R;
+    MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
+    Vector4 theViewA, theViewB;
+    GridToView(md, R, A, &theViewA);
+    GridToView(md, R, B, &theViewB);
+    const double theDepthA = theViewA.z + 6.0;
+    const double theDepthB = theViewB.z + 6.0;
+    if (theDepthA <= 0.0 || theDepthB <= 0.0)
+        return;  // an end behind the eye has no picture to follow
+
+    const double ax = 4.5 / theDepthA * theViewA.x, ay = 4.5 / theDepthA * theViewA.y;
+    const double bx = 4.5 / theDepthB * theViewB.x, by = 4.5 / theDepthB * theViewB.y;
+    const double ex = bx - ax, ey = by - ay;
+    const double L = std::sqrt(ex * ex + ey * ey);
+    if (L < 0.001)
+        return;  // seen end-on: no screen direction to follow
+
+    theSlider.itsDistance =
+        (float)((double)theSlider.itsDistance + (theMotion.x * ex / L + theMotion.y * ey / L) / L);
+
+    // A ball pushed to or past an end stops on that node; the rest of the
+    // motion is dropped, and the next event starts from the node.
+    SnapSliderToNode(&theSlider, n, 0.0);
+}
+
+void SnapSliderToNode(SliderPosition *aSlider, unsigned int aMazeSize, double aTolerance)
+{
+    if (aSlider->itsPlacement != SliderOnEdge)
+        return;
+
+    const double d = aSlider->itsDistance;
+    if (d <= aTolerance) {
+        // the ball goes to itsNode
+    } else if (d >= 1.0 - aTolerance) {
+        uint8_t &theCoordinate = Coordinate(aSlider->itsNode, aSlider->itsDirection);
+        if ((int)theCoordinate > (int)aMazeSize - 2)
+            AssertionFailure(__FILE__, __LINE__, "SnapSliderToNode",
+                "Internal error:  maze contains invalid outbound edge");
+        theCoordinate++;
+    } else {
+        return;
+    }
+
+    aSlider->itsPlacement = SliderAtNode;
+    aSlider->itsDirection = 0;
+    aSlider->itsDistance = 0.0f;
+}
+
+void ReleaseSlider(ModelData *md)
+{
+    if (md->itsSlider.itsPlacement == SliderOnEdge)
+        SnapSliderToNode(&md->itsSlider, md->itsMazeSize, 0.125);
+
+    // Only here: passing through the goal during a drag does not count.
+    const MazePoint &p = md->itsSlider.itsNode;
+    const MazePoint &theGoal = md->itsGoal;
+    if (!md->itsMazeIsSolved && md->itsSlider.itsPlacement == SliderAtNode && p.x == theGoal.x
+        && p.y == theGoal.y && p.z == theGoal.z && p.w == theGoal.w) {
+        md->itsMazeIsSolved = true;
+        PlaySound(u"MazeSolved.mid");
+    }
+}
+
+void Set4DShearFactor(ModelData *md, double aFactor)
+{
+    // Written so that a value that is not a number fails the test too.
+    if (aFactor >= kMinShearFactor && aFactor <= kMaxShearFactor) {
+        md->its4DShearFactor = aFactor;
+        md->its4DShear = aFactor * md->itsTrackRadius;
+        md->itsRedrawNeeded = true;
+    }
 }

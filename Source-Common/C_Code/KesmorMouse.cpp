@@ -1,0 +1,267 @@
+// The mouse gestures: grabbing and dragging the ball, turning the maze as a
+// trackball, and what a turning drag leaves behind when it ends.
+#include "KesmorMouse.h"
+
+#include "KesmorSimulation.h"
+#include "KesmorSlider.h"
+#include "TarvexFailures.h"
+#include "TarvexMatrices.h"
+#include "TarvexRotations.h"
+
+#include <cmath>
+
+namespace {
+
+const double kHalf = 0.5;
+const double kRoot = 0.7071067811865476;  // 1/√2
+
+// Faster spins than this (4 radians per second) are hard to follow.
+const double kMaxDragVelocity = 2.0;
+
+// cos of half of about 5.1 degrees: closer than this to an axis-aligned
+// orientation, a turning drag ends exactly on it.
+const double kSnapScore = 0.999;
+
+}  // namespace
+
+// Pairs q, −q. The order only matters for ties, which never reach kSnapScore.
+const Isometry AxisAlignedOrientations[48] = {
+    // the identity
+    {1.0, 0.0, 0.0, 0.0},
+    {-1.0, 0.0, 0.0, 0.0},
+    // thirds of a turn about the diagonals
+    {kHalf, -kHalf, -kHalf, -kHalf},
+    {-kHalf, kHalf, kHalf, kHalf},
+    {kHalf, -kHalf, -kHalf, kHalf},
+    {-kHalf, kHalf, kHalf, -kHalf},
+    {kHalf, -kHalf, kHalf, -kHalf},
+    {-kHalf, kHalf, -kHalf, kHalf},
+    {kHalf, -kHalf, kHalf, kHalf},
+    {-kHalf, kHalf, -kHalf, -kHalf},
+    {kHalf, kHalf, -kHalf, -kHalf},
+    {-kHalf, -kHalf, kHalf, kHalf},
+    {kHalf, kHalf, -kHalf, kHalf},
+    {-kHalf, -kHalf, kHalf, -kHalf},
+    {kHalf, kHalf, kHalf, -kHalf},
+    {-kHalf, -kHalf, -kHalf, kHalf},
+    {kHalf, kHalf, kHalf, kHalf},
+    {-kHalf, -kHalf, -kHalf, -kHalf},
+    // half turns about the axes z, x, y
+    {0.0, 1.0, 0.0, 0.0},
+    {0.0, -1.0, 0.0, 0.0},
+    {0.0, 0.0, 1.0, 0.0},
+    {0.0, 0.0, -1.0, 0.0},
+    {0.0, 0.0, 0.0, 1.0},
+    {0.0, 0.0, 0.0, -1.0},
+    // quarter turns about the axes
+    {kRoot, -kRoot, 0.0, 0.0},
+    {-kRoot, kRoot, 0.0, 0.0},
+    {kRoot, kRoot, 0.0, 0.0},
+    {-kRoot, -kRoot, 0.0, 0.0},
+    {kRoot, 0.0, -kRoot, 0.0},
+    {-kRoot, 0.0, kRoot, 0.0},
+    {kRoot, 0.0, kRoot, 0.0},
+    {-kRoot, 0.0, -kRoot, 0.0},
+    {kRoot, 0.0, 0.0, -kRoot},
+    {-kRoot, 0.0, 0.0, kRoot},
+    {kRoot, 0.0, 0.0, kRoot},
+    {-kRoot, 0.0, 0.0, -kRoot},
+    // half turns about the diagonals of the faces
+    {0.0, kRoot, -kRoot, 0.0},
+    {0.0, -kRoot, kRoot, 0.0},
+    {0.0, kRoot, kRoot, 0.0},
+    {0.0, -kRoot, -kRoot, 0.0},
+    {0.0, kRoot, 0.0, -kRoot},
+    {0.0, -kRoot, 0.0, kRoot},
+    {0.0, kRoot, 0.0, kRoot},
+    {0.0, -kRoot, 0.0, -kRoot},
+    {0.0, 0.0, kRoot, -kRoot},
+    {0.0, 0.0, -kRoot, kRoot},
+    {0.0, 0.0, kRoot, kRoot},
+    {0.0, 0.0, -kRoot, -kRoot},
+};
+
+Vector4 MouseLocationToViewPoint(MouseLocation aLocation)
+{
+    const float dx = (float)((double)aLocation.itsX - 0.5 * (double)aLocation.itsViewWidth);
+    const float dy = (float)((double)aLocation.itsY - 0.5 * (double)aLocation.itsViewHeight);
+    const double s = 0.5
+        * (double)(aLocation.itsViewWidth < aLocation.itsViewHeight ? aLocation.itsViewWidth
+                                                                    : aLocation.itsViewHeight);
+    const float x = (float)(dx / s) * 1.5f;
+    const float y = (float)(dy / s) * 1.5f;
+    return {(double)x, (double)y, -1.5, 1.0};
+}
+
+HitTestRay MakeHitTestRay(ModelData *md, Vector4 aViewPoint)
+{
+    if (aViewPoint.z != -1.5)
+        AssertionFailure(__FILE__, __LINE__, "MakeHitTestRay", "Internal error 1");
+    if (aViewPoint.w != 1.0)
+        AssertionFailure(__FILE__, __LINE__, "MakeHitTestRay", "Internal error 2");
+
+    Vector4 e = {0.0, 0.0, -6.0, 1.0};
+    Vector4 f = {aViewPoint.x, aViewPoint.y, aViewPoint.z, 1.0};
+
+    Matrix4 R, theInverse;
+    MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
+    InvertIsometryMatrix(R, theInverse);
+    RowVectorTimesMatrix(&e, theInverse, &e);
+    RowVectorTimesMatrix(&f, theInverse, &f);
+
+    const double theScale = ((double)md->itsMazeSize - 1.0) * 0.5;
+    HitTestRay theRay;
+    const double theE[3] = {e.x, e.y, e.z}, theF[3] = {f.x, f.y, f.z};
+    for (int k = 0; k < 3; k++) {
+        theRay.itsNearPoint[k] = (theE[k] + 1.0) * theScale;
+        theRay.itsFarPoint[k] = (theF[k] + 1.0) * theScale;
+    }
+    return theRay;
+}
+
+Vector4 GetTrackballPoint(Vector4 aViewPoint)
+{
+    const double u = aViewPoint.x / 1.5;
+    const double v = aViewPoint.y / 1.5;
+    const double rho = std::sqrt(u * u + v * v);
+    if (rho < 1.0)
+        return {u, v, -std::sqrt(1.0 - rho * rho), 1.0};  // the hemisphere facing the viewer
+    return {u / rho, v / rho, 0.0, 1.0};
+}
+
+namespace {
+
+// The whole line through the eye and the mouse's point counts, so the test
+// needs no notion of which side of the eye the ball lies.
+bool RayHitsSlider(ModelData *md, const HitTestRay &aRay)
+{
+    Vector4 theCentre;
+    GetSliderPosition(md, &theCentre);
+    const double s[3] = {theCentre.x, theCentre.y, theCentre.z};
+    const double r = md->itsSliderRadius;
+
+    double AD = 0.0, DD = 0.0, AA = 0.0;
+    for (int k = 0; k < 3; k++) {
+        const double A = aRay.itsNearPoint[k] - s[k];
+        const double D = aRay.itsFarPoint[k] - aRay.itsNearPoint[k];
+        AD += A * D;
+        DD += D * D;
+        AA += A * A;
+    }
+    const double theDiscriminant = (2.0 * AD) * (2.0 * AD) - 4.0 * DD * (AA - r * r);
+    return theDiscriminant >= 0.0;  // a tangent line counts
+}
+
+}  // namespace
+
+void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
+{
+    md->itsDragInProgress = true;
+    const Vector4 p = MouseLocationToViewPoint(aLocation);
+    md->itsPrevDragPoint = p;
+    md->itsPrevDragTime = aTime;
+    md->itsAngularVelocity = {0.0, 0.0, 0.0};  // a touch stops the spin at once
+
+    bool theHit = false;
+    if (md->itsMazeSize >= 2) {
+        const HitTestRay theRay = MakeHitTestRay(md, p);
+        // A solved maze's ball can no longer be grabbed.
+        theHit = !md->itsMazeIsSolved && RayHitsSlider(md, theRay);
+    }
+
+    if (theHit) {
+        SimulationSliderGrabbed(md);
+        md->itsDragType = DragSlider;
+    } else {
+        md->itsDragVelocity = {0.0, 0.0, 0.0};
+        md->itsDragType = DragRotate;
+    }
+    md->itsRedrawNeeded = true;
+}
+
+void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
+{
+    if (!md->itsDragInProgress)
+        return;
+
+    const Vector4 p = MouseLocationToViewPoint(aLocation);
+    const double dt = aTime - md->itsPrevDragTime;
+    md->itsPrevDragTime = aTime;
+    if (dt <= 0.0)
+        return;  // no velocity can be measured from it
+
+    switch (md->itsDragType) {
+        case DragSlider:
+            DragSliderFromNode(md, &p);
+            break;
+        case DragRotate: {
+            const Vector4 a = GetTrackballPoint(md->itsPrevDragPoint);
+            const Vector4 b = GetTrackballPoint(p);
+            Vector4 theAxis;
+            CrossProduct(&a, &b, &theAxis);
+            Negate3D(&theAxis);
+            Normalize3D(&theAxis);  // zero when a and b are parallel
+            const double h = SafeAcos(DotProduct3D(&a, &b)) / 2.0;
+
+            // The turn that carries a onto b in view space (i about z, j about x, k about y).
+            const double theSin = std::sin(h);
+            const Isometry theDelta = {
+                std::cos(h), theSin * theAxis.z, theSin * theAxis.x, theSin * theAxis.y};
+            const double theRate = h / dt;
+            md->itsDragVelocity = {theRate * theAxis.z, theRate * theAxis.x, theRate * theAxis.y};
+            ComposeIsometries(
+                GeometrySpherical, &md->itsOrientation, &theDelta, &md->itsOrientation);
+            md->itsPrevDragPoint = p;
+            break;
+        }
+        default:
+            break;
+    }
+    md->itsRedrawNeeded = true;
+}
+
+void HandleMouseUp(ModelData *md)
+{
+    if (!md->itsDragInProgress)
+        return;
+
+    switch (md->itsDragType) {
+        case DragSlider:
+            ReleaseSlider(md);
+            break;
+        case DragRotate: {
+            Vector3 &v = md->itsDragVelocity;
+            const double theLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+            if (theLength > kMaxDragVelocity) {
+                const double theFactor = kMaxDragVelocity / theLength;
+                v = {v.x * theFactor, v.y * theFactor, v.z * theFactor};
+            }
+
+            const Isometry &q = md->itsOrientation;
+            Isometry theBest = {1.0, 0.0, 0.0, 0.0};
+            double theBestScore = 0.0;
+            for (const Isometry &theEntry : AxisAlignedOrientations) {
+                const double theScore =
+                    theEntry.a * q.a + theEntry.b * q.b + theEntry.c * q.c + theEntry.d * q.d;
+                if (theScore > theBestScore) {
+                    theBest = theEntry;
+                    theBestScore = theScore;
+                }
+            }
+
+            if (theBestScore > kSnapScore) {
+                md->itsOrientation = theBest;
+                md->itsAngularVelocity = {0.0, 0.0, 0.0};
+            } else {
+                md->itsAngularVelocity = md->itsInertia ? v : Vector3 {0.0, 0.0, 0.0};
+            }
+            break;
+        }
+        default:
+            break;
+    }
+
+    md->itsDragInProgress = false;
+    md->itsDragType = DragNone;
+    md->itsRedrawNeeded = true;
+}

@@ -1,0 +1,44 @@
+// The mouse gestures: pressing on the ball grabs it and dragging moves it
+// along the tracks; pressing elsewhere turns the maze like a trackball, with
+// inertia on release and a snap onto a nearby axis-aligned orientation.
+//
+// View space: origin at the view's centre, x right, y up, z away from the
+// viewer; the distance from the centre to the middle of the nearer edge of
+// the view is 1.5. The eye is at (0, 0, −6) and the view's frame lies in the
+// plane z = −1.5, as in the renderer's camera. The unrotated maze fills the
+// cube −1..1 and is turned by the matrix of itsOrientation.
+//
+// All handlers run with the model data locked; they never draw, they only
+// set itsRedrawNeeded.
+#pragma once
+
+#include "KesmorModelData.h"
+
+typedef struct {
+    float itsX;  // points from the view's left edge
+    float itsY;  // points from the view's bottom edge, upwards
+    float itsViewWidth;  // the view's bounds
+    float itsViewHeight;
+} MouseLocation;
+
+// A line through the eye and the mouse's point on the frame plane, in the
+// maze's grid coordinates (the rotation undone, nodes at 0..n−1).
+typedef struct {
+    double itsNearPoint[3];  // the eye
+    double itsFarPoint[3];  // the mouse's point on the frame plane
+} HitTestRay;
+
+// The 24 rotations that map each axis onto an axis, each as q and −q.
+extern const Isometry AxisAlignedOrientations[48];
+
+void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime);
+void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime);
+void HandleMouseUp(ModelData *md);
+
+// (x, y, −1.5, 1) in view space.
+Vector4 MouseLocationToViewPoint(MouseLocation aLocation);
+// aViewPoint must lie on the frame plane (z = −1.5, w = 1).
+HitTestRay MakeHitTestRay(ModelData *md, Vector4 aViewPoint);
+// The view point on a trackball of radius 1.5 about the view's centre,
+// scaled to the unit sphere; outside the ball's circle, the nearest rim point.
+Vector4 GetTrackballPoint(Vector4 aViewPoint);
