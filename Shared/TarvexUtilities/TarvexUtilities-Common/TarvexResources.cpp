@@ -1,0 +1,157 @@
+// Reading resource files, and finding the resource directory.
+#include "TarvexResources.h"
+
+#include "TarvexAllocation.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsDirectory(const std::string &aPath)
+{
+    struct stat theInfo;
+    return stat(aPath.c_str(), &theInfo) == 0 && S_ISDIR(theInfo.st_mode);
+}
+
+std::string GetExecutableDirectory()
+{
+    std::vector<char> theBuffer(4096);
+    for (;;) {
+        ssize_t theLength = readlink("/proc/self/exe", theBuffer.data(), theBuffer.size());
+        if (theLength < 0)
+            return std::string();
+        if (size_t(theLength) < theBuffer.size()) {
+            std::string thePath(theBuffer.data(), size_t(theLength));
+            size_t theSlash = thePath.rfind('/');
+            return theSlash == std::string::npos ? std::string() : thePath.substr(0, theSlash);
+        }
+        theBuffer.resize(theBuffer.size() * 2);  // the link was cut: try again with more room
+    }
+}
+
+// File names are UTF-16 in the program and UTF-8 on disk. A lone surrogate
+// becomes U+FFFD, which names no file of ours.
+void AppendUTF8(std::string &aPath, const Char16 *aText)
+{
+    for (const Char16 *p = aText; *p != 0; p++) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            p++;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            aPath += char(c);
+        } else if (c < 0x800) {
+            aPath += char(0xC0 | (c >> 6));
+            aPath += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            aPath += char(0xE0 | (c >> 12));
+            aPath += char(0x80 | ((c >> 6) & 0x3F));
+            aPath += char(0x80 | (c & 0x3F));
+        } else {
+            aPath += char(0xF0 | (c >> 18));
+            aPath += char(0x80 | ((c >> 12) & 0x3F));
+            aPath += char(0x80 | ((c >> 6) & 0x3F));
+            aPath += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+// The whole of a regular file; false when it cannot be read or does not fit
+// a 32-bit count.
+bool ReadWholeFile(const std::string &aPath, std::vector<uint8_t> &aContents)
+{
+    int theFile = open(aPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (theFile < 0)
+        return false;
+    struct stat theInfo;
+    bool theResult = fstat(theFile, &theInfo) == 0 && S_ISREG(theInfo.st_mode)
+        && uint64_t(theInfo.st_size) <= UINT32_MAX;
+    if (theResult) {
+        aContents.resize(size_t(theInfo.st_size));
+        size_t theDone = 0;
+        while (theDone < aContents.size()) {
+            ssize_t theCount =
+                read(theFile, aContents.data() + theDone, aContents.size() - theDone);
+            if (theCount < 0 && errno == EINTR)
+                continue;
+            if (theCount <= 0) {  // an error, or the file shrank while we read it
+                theResult = false;
+                break;
+            }
+            theDone += size_t(theCount);
+        }
+    }
+    close(theFile);
+    return theResult;
+}
+
+}  // namespace
+
+std::string GetResourceDirectory()
+{
+    const char *theOverride = std::getenv("KESMOR_RESOURCE_DIR");
+    if (theOverride != nullptr && theOverride[0] != 0) {
+        std::string thePath(theOverride);
+        while (thePath.size() > 1 && thePath.back() == '/')
+            thePath.pop_back();
+        return thePath;
+    }
+    std::string theExecutableDirectory = GetExecutableDirectory();
+    std::string theBuildTreePath = theExecutableDirectory + "/Resources";
+    if (IsDirectory(theBuildTreePath))
+        return theBuildTreePath;
+    return theExecutableDirectory + "/../share/kesmor";
+}
+
+ErrorText GetPathContents(
+    const Char16 *aDirectoryName, const Char16 *aFileName, uint32_t *aByteCount, uint8_t **aBytes)
+{
+    if (aByteCount == nullptr || aBytes == nullptr || *aByteCount != 0 || *aBytes != nullptr)
+        return u"Bad input in GetPathContents()";
+
+    std::string thePath = GetResourceDirectory();
+    if (aDirectoryName != nullptr) {
+        thePath += '/';
+        AppendUTF8(thePath, aDirectoryName);
+    }
+    if (aFileName != nullptr) {
+        thePath += '/';
+        AppendUTF8(thePath, aFileName);
+    }
+
+    std::vector<uint8_t> theContents;
+    if (!ReadWholeFile(thePath, theContents))
+        return u"Couldn't get file contents as NSData in GetPathContents()";
+
+    *aByteCount = uint32_t(theContents.size());
+    if (*aByteCount == 0)
+        return u"File contains 0 bytes in GetPathContents()";
+
+    *aBytes = static_cast<uint8_t *>(TarvexAllocate(*aByteCount));
+    if (*aBytes == nullptr) {
+        *aByteCount = 0;
+        return u"Couldn't allocate buffer in GetPathContents()";
+    }
+    std::memcpy(*aBytes, theContents.data(), *aByteCount);
+    return nullptr;
+}
+
+void FreePathContents(uint32_t *aByteCount, uint8_t **aBytes)
+{
+    if (aByteCount != nullptr)
+        *aByteCount = 0;
+    if (aBytes != nullptr) {
+        TarvexFree(*aBytes);
+        *aBytes = nullptr;
+    }
+}

@@ -1,0 +1,99 @@
+// The zero-terminated UTF-16 string helpers.
+#include "TarvexUTF16.h"
+
+#include "TarvexFailures.h"
+
+namespace {
+
+bool IsHighSurrogate(Char16 aUnit)
+{
+    return (aUnit & 0xFC00) == 0xD800;
+}
+
+bool IsContinuationByte(unsigned char aByte)
+{
+    return (aByte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+uint32_t Strlen16(const Char16 *aString)
+{
+    uint32_t theLength = 0;
+    if (aString != nullptr)
+        while (aString[theLength] != 0)
+            theLength++;
+    return theLength;
+}
+
+bool Strcpy16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcString)
+{
+    if (aDstBuffer == nullptr || aDstBufferSize == 0)
+        return false;
+    static const Char16 theEmptyString[1] = {0};
+    const Char16 *theSrc = aSrcString != nullptr ? aSrcString : theEmptyString;
+
+    for (uint32_t i = 0; i < aDstBufferSize; i++) {
+        aDstBuffer[i] = theSrc[i];
+        if (theSrc[i] == 0)
+            return true;
+    }
+
+    // Cut: terminate, and never end on the first half of a surrogate pair.
+    aDstBuffer[aDstBufferSize - 1] = 0;
+    if (aDstBufferSize >= 2 && IsHighSurrogate(aDstBuffer[aDstBufferSize - 2]))
+        aDstBuffer[aDstBufferSize - 2] = 0;
+    return false;
+}
+
+bool Strcat16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcString)
+{
+    uint32_t theEnd = 0;
+    while (theEnd < aDstBufferSize && aDstBuffer[theEnd] != 0)
+        theEnd++;
+    if (theEnd == aDstBufferSize)
+        FatalError(u"Strcat16() received aDstBuffer with no terminating zero.", u"Internal Error");
+    return Strcpy16(aDstBuffer + theEnd, aDstBufferSize - theEnd, aSrcString);
+}
+
+bool UTF8toUTF16(const char *aSrcString, Char16 *aDstBuffer, uint32_t aDstBufferSize)
+{
+    if (aDstBuffer == nullptr)
+        return false;
+
+    if (aSrcString != nullptr) {
+        const unsigned char *b = reinterpret_cast<const unsigned char *>(aSrcString);
+        uint32_t theCount = 0;
+        for (;;) {
+            Char16 theUnit;
+            // A zero byte is never a continuation byte, so these tests stop at
+            // the terminator and never read past it.
+            if (b[0] < 0x80) {
+                theUnit = b[0];
+                b += 1;
+            } else if ((b[0] & 0xE0) == 0xC0) {
+                if (!IsContinuationByte(b[1]))
+                    break;
+                theUnit = Char16(((b[0] & 0x1F) << 6) | (b[1] & 0x3F));
+                b += 2;
+            } else if ((b[0] & 0xF0) == 0xE0) {
+                if (!IsContinuationByte(b[1]) || !IsContinuationByte(b[2]))
+                    break;
+                theUnit = Char16(((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F));
+                b += 3;
+            } else {
+                break;  // a continuation byte, or the lead of four or more bytes
+            }
+
+            if (theCount == aDstBufferSize)
+                break;
+            aDstBuffer[theCount++] = theUnit;
+            if (theUnit == 0)
+                return true;
+        }
+    }
+
+    for (uint32_t i = 0; i < aDstBufferSize; i++)
+        aDstBuffer[i] = 0;
+    return false;
+}
