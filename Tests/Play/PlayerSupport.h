@@ -1,0 +1,212 @@
+// A player at the mouse, for the tests: where the renderer's camera shows a
+// grid point in an 800 × 600 view, the path from the ball to the goal, a
+// recorder of the sounds the game asks for, and the gestures themselves.
+#pragma once
+
+#include "KesmorFrameMatrices.h"
+#include "KesmorMaze.h"
+#include "KesmorMouse.h"
+#include "KesmorSlider.h"
+#include "TarvexMatrices.h"
+#include "TarvexSound.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+const float kViewWidth = 800.0f;
+const float kViewHeight = 600.0f;
+
+struct ScreenPoint {
+    double x, y;  // points from the view's lower-left corner
+};
+
+inline bool SameNode(const MazePoint &a, const MazePoint &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+inline uint8_t &NodeCoordinate(MazePoint &p, int d)
+{
+    return d == 0 ? p.x : d == 1 ? p.y : d == 2 ? p.z : p.w;
+}
+
+inline std::string NodeText(const MazePoint &p)
+{
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ","
+        + std::to_string(p.w) + ")";
+}
+
+// Where the renderer places a node's sphere, in grid coordinates.
+inline Vector4 NodeGridPoint(const ModelData *md, const MazePoint &p)
+{
+    double s = GetScaled4DShear(md->itsMazeSize, md->its4DShear, p.w);
+    return {p.x + s, p.y + s, p.z + s, 1.0};
+}
+
+// A grid point as the renderer's matrices put it into view-aligned coordinates
+// (before the projection): eye at (0, 0, −6).
+inline Vector4 ViewAlignedPoint(ModelData *md, const Vector4 &aGridPoint)
+{
+    SetUpFrameMatrices(md, (unsigned int)kViewWidth, (unsigned int)kViewHeight);
+    Vector4 v;
+    RowVectorTimesMatrix(&aGridPoint, md->itsViewPlacement, &v);
+    RowVectorTimesMatrix(&v, md->itsOrientationMatrix, &v);
+    return v;
+}
+
+// The pixel of the view where the renderer draws a grid point.
+inline ScreenPoint PictureOf(ModelData *md, const Vector4 &aGridPoint)
+{
+    Vector4 v = ViewAlignedPoint(md, aGridPoint);
+    Vector4 theClip;
+    RowVectorTimesMatrix(&v, md->itsProjection, &theClip);
+    return {(theClip.x / theClip.w + 1.0) * 0.5 * kViewWidth,
+        (theClip.y / theClip.w + 1.0) * 0.5 * kViewHeight};
+}
+
+inline ScreenPoint PictureOfNode(ModelData *md, const MazePoint &p)
+{
+    return PictureOf(md, NodeGridPoint(md, p));
+}
+
+inline ScreenPoint PictureOfBall(ModelData *md)
+{
+    Vector4 theBall;
+    GetSliderPosition(md, &theBall);
+    return PictureOf(md, theBall);
+}
+
+inline MouseLocation At(double x, double y)
+{
+    return {(float)x, (float)y, kViewWidth, kViewHeight};
+}
+
+inline MouseLocation At(const ScreenPoint &p)
+{
+    return At(p.x, p.y);
+}
+
+// The nodes from the ball's node to the goal along the maze's edges.
+inline std::vector<MazePoint> PathToGoal(const ModelData *md)
+{
+    const int n = (int)md->itsMazeSize;
+    auto theIndex = [n](const MazePoint &p) { return ((p.x * n + p.y) * n + p.z) * n + p.w; };
+    std::vector<int> theParent(n * n * n * n, -1);
+    std::vector<MazePoint> theNodes(n * n * n * n);
+    std::queue<MazePoint> theQueue;
+    const MazePoint theStart = md->itsSlider.itsNode;
+    theParent[theIndex(theStart)] = theIndex(theStart);
+    theNodes[theIndex(theStart)] = theStart;
+    theQueue.push(theStart);
+    while (!theQueue.empty()) {
+        MazePoint v = theQueue.front();
+        theQueue.pop();
+        const MazeNode &theNode = md->itsNodes[v.x][v.y][v.z][v.w];
+        for (int d = 0; d < 4; d++)
+            for (int theStep : {1, -1}) {
+                if (!(theStep > 0 ? theNode.itsOutbound[d] : theNode.itsInbound[d]))
+                    continue;
+                MazePoint u = v;
+                NodeCoordinate(u, d) += (uint8_t)theStep;
+                if (theParent[theIndex(u)] >= 0)
+                    continue;
+                theParent[theIndex(u)] = theIndex(v);
+                theNodes[theIndex(u)] = u;
+                theQueue.push(u);
+            }
+    }
+    std::vector<MazePoint> thePath;
+    int i = theIndex(md->itsGoal);
+    if (theParent[i] < 0)
+        return thePath;
+    while (true) {
+        thePath.insert(thePath.begin(), theNodes[i]);
+        if (theParent[i] == i)
+            break;
+        i = theParent[i];
+    }
+    return thePath;
+}
+
+// Records every sound the game asks for while it lives.
+class SoundRecorder {
+public:
+    SoundRecorder()
+    {
+        Sounds().clear();
+        SetSoundPlayer(&Record);
+    }
+    ~SoundRecorder() { SetSoundPlayer(nullptr); }
+    const std::vector<std::u16string> &sounds() const { return Sounds(); }
+
+private:
+    static std::vector<std::u16string> &Sounds()
+    {
+        static std::vector<std::u16string> theSounds;
+        return theSounds;
+    }
+    static void Record(const Char16 *aFileName) { Sounds().push_back(aFileName); }
+};
+
+// A model with a maze made from a known generator, turned to a view where no
+// edge is seen end-on, and not spinning.
+inline std::unique_ptr<ModelData> MakeMaze(unsigned int aMazeSize, unsigned int aSeed)
+{
+    std::unique_ptr<ModelData> md(new ModelData);
+    SetUpModelData(md.get());
+    srandom(aSeed);
+    ResetMaze(md.get(), aMazeSize);
+    double a = 0.93, b = 0.17, c = 0.29, d = -0.14;
+    double theLength = std::sqrt(a * a + b * b + c * c + d * d);
+    md->itsOrientation = {a / theLength, b / theLength, c / theLength, d / theLength};
+    md->itsAngularVelocity = {0.0, 0.0, 0.0};
+    return md;
+}
+
+// The gestures, with the time stamps a player's events would carry.
+class Player {
+public:
+    explicit Player(ModelData *md)
+        : md(md)
+    {
+    }
+
+    void Press(const ScreenPoint &p) { HandleMouseDown(md, At(p), itsTime); }
+    void MoveTo(const ScreenPoint &p)
+    {
+        itsTime += 1.0 / 60.0;
+        HandleMouseDragged(md, At(p), itsTime);
+    }
+    void Release() { HandleMouseUp(md); }
+
+    // Presses on the ball and moves the mouse in small steps along the
+    // picture of the edge towards aTarget's picture and on, watching the ball,
+    // until the ball sits on aTarget; then lets go. False if it never got there.
+    bool DragBallTo(const MazePoint &aTarget)
+    {
+        const ScreenPoint a = PictureOfBall(md);
+        const ScreenPoint b = PictureOfNode(md, aTarget);
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double theLength = std::sqrt(ex * ex + ey * ey);
+        const double theStep = 2.0;  // points
+        Press(a);
+        bool theArrived = false;
+        for (int i = 1; i * theStep < theLength + 60.0 && !theArrived; i++) {
+            double t = i * theStep / theLength;
+            MoveTo({a.x + t * ex, a.y + t * ey});
+            theArrived = md->itsSlider.itsPlacement == SliderAtNode
+                && SameNode(md->itsSlider.itsNode, aTarget);
+        }
+        Release();
+        return theArrived;
+    }
+
+    double itsTime = 1000.0;
+
+private:
+    ModelData *md;
+};

@@ -1,0 +1,364 @@
+// The ball on the maze's edges, driven by the mouse: the dead zone at a node,
+// the choice of edge, the ends of an edge, the snap at release, the goal, the
+// 4D shear setting and the edge seen end-on.
+#include "ChildProcess.h"
+#include "PlayerSupport.h"
+#include "TarvexRotations.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// A 3 × 3 × 3 × 3 maze whose edges the test lays itself, seen from the
+// players' usual slanted view.
+class SliderOnHandMadeMaze : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        md = MakeMaze(3, 1);
+        for (auto &theX : md->itsNodes)
+            for (auto &theY : theX)
+                for (auto &theZ : theY)
+                    for (MazeNode &theNode : theZ)
+                        theNode = MazeNode {};
+        md->itsGoal = {0, 0, 0, 0};
+    }
+
+    void AddEdge(MazePoint aLower, int d)
+    {
+        MazePoint theUpper = aLower;
+        NodeCoordinate(theUpper, d)++;
+        md->itsNodes[aLower.x][aLower.y][aLower.z][aLower.w].itsOutbound[d] = true;
+        md->itsNodes[theUpper.x][theUpper.y][theUpper.z][theUpper.w].itsInbound[d] = true;
+    }
+    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, 0.0f}; }
+    void PutBallOnEdge(MazePoint aLower, int d, float aDistance)
+    {
+        md->itsSlider = {SliderOnEdge, aLower, (uint8_t)d, aDistance};
+    }
+    static MazePoint Step(MazePoint p, int d)
+    {
+        NodeCoordinate(p, d)++;
+        return p;
+    }
+    // The picture of the edge from aFrom to aTo, in points.
+    ScreenPoint EdgePicture(MazePoint aFrom, MazePoint aTo)
+    {
+        ScreenPoint a = PictureOfNode(md.get(), aFrom), b = PictureOfNode(md.get(), aTo);
+        return {b.x - a.x, b.y - a.y};
+    }
+    static double Length(ScreenPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+    // A point aDistance points from aStart in the direction of aDirection.
+    static ScreenPoint Along(ScreenPoint aStart, ScreenPoint aDirection, double aDistance)
+    {
+        double k = aDistance / Length(aDirection);
+        return {aStart.x + k * aDirection.x, aStart.y + k * aDirection.y};
+    }
+    bool BallAtNode(MazePoint p) const
+    {
+        return md->itsSlider.itsPlacement == SliderAtNode && SameNode(md->itsSlider.itsNode, p)
+            && md->itsSlider.itsDistance == 0.0f && md->itsSlider.itsDirection == 0;
+    }
+
+    std::unique_ptr<ModelData> md;
+    const MazePoint kCentre = {1, 1, 1, 1};
+    // 0.09375 of view space is 18.75 points in an 800 × 600 view.
+    const double kDeadZone = 18.75;
+};
+
+TEST_F(SliderOnHandMadeMaze, ASmallDragSplitIntoManyEventsLeavesTheBallThenMovesItByTheWhole)
+{
+    AddEdge(kCentre, 0);
+    PutBallAt(kCentre);
+    const ScreenPoint theStart = PictureOfBall(md.get());
+    const ScreenPoint theEdge = EdgePicture(kCentre, Step(kCentre, 0));
+    Player thePlayer(md.get());
+    thePlayer.Press(theStart);
+    ASSERT_EQ(md->itsDragType, DragSlider);
+
+    // Jiggling back and forth within the dead zone.
+    for (int i = 0; i < 20; i++)
+        thePlayer.MoveTo(Along(theStart, theEdge, i % 2 == 0 ? 15.0 : -15.0));
+    EXPECT_TRUE(BallAtNode(kCentre));
+    thePlayer.MoveTo(theStart);
+
+    // Five small steps along the edge, 18 points in all.
+    for (int i = 1; i <= 5; i++) {
+        thePlayer.MoveTo(Along(theStart, theEdge, 3.6 * i));
+        EXPECT_TRUE(BallAtNode(kCentre)) << "step " << i;
+    }
+    thePlayer.MoveTo(Along(theStart, theEdge, 21.6));
+    ASSERT_EQ(md->itsSlider.itsPlacement, SliderOnEdge);
+    const float theSplitDistance = md->itsSlider.itsDistance;
+    EXPECT_NEAR(theSplitDistance, 21.6 / Length(theEdge), 1e-4);
+
+    // The same motion in one event.
+    PutBallAt(kCentre);
+    thePlayer.Press(theStart);
+    thePlayer.MoveTo(Along(theStart, theEdge, 21.6));
+    EXPECT_FLOAT_EQ(md->itsSlider.itsDistance, theSplitDistance);
+}
+
+TEST_F(SliderOnHandMadeMaze, WithNoEdgeAlongTheMotionTheBallStaysAtItsNode)
+{
+    AddEdge(kCentre, 1);
+    PutBallAt(kCentre);
+    const ScreenPoint theStart = PictureOfBall(md.get());
+    const ScreenPoint theEdge = EdgePicture(kCentre, Step(kCentre, 1));
+    Player thePlayer(md.get());
+    thePlayer.Press(theStart);
+    for (int i = 1; i <= 10; i++)
+        thePlayer.MoveTo(Along(theStart, theEdge, -10.0 * i));
+    EXPECT_TRUE(BallAtNode(kCentre));
+}
+
+TEST_F(SliderOnHandMadeMaze, DraggingFarPastAnEdgesEndLeavesTheBallExactlyOnTheEndNode)
+{
+    for (int d = 0; d < 4; d++) {
+        SetUp();
+        Set4DShearFactor(md.get(), 2.8284271247461903);
+        AddEdge(kCentre, d);
+        PutBallAt(kCentre);
+        const ScreenPoint theStart = PictureOfBall(md.get());
+        const ScreenPoint theEdge = EdgePicture(kCentre, Step(kCentre, d));
+        Player thePlayer(md.get());
+        thePlayer.Press(theStart);
+        thePlayer.MoveTo(Along(theStart, theEdge, 3.0 * Length(theEdge) + kDeadZone));
+        EXPECT_TRUE(BallAtNode(Step(kCentre, d))) << "direction " << d;
+        thePlayer.MoveTo(Along(theStart, theEdge, 6.0 * Length(theEdge) + kDeadZone));
+        EXPECT_TRUE(BallAtNode(Step(kCentre, d))) << "direction " << d;
+        thePlayer.Release();
+        EXPECT_TRUE(BallAtNode(Step(kCentre, d))) << "direction " << d;
+    }
+}
+
+TEST_F(SliderOnHandMadeMaze, StartingBackwardAlongAnInboundEdgeMovesTheBallBackFromTheFarEnd)
+{
+    for (int d = 0; d < 4; d++) {
+        SetUp();
+        Set4DShearFactor(md.get(), 2.8284271247461903);
+        AddEdge(kCentre, d);
+        const MazePoint theUpper = Step(kCentre, d);
+        PutBallAt(theUpper);
+        const ScreenPoint theStart = PictureOfBall(md.get());
+        const ScreenPoint theBack = EdgePicture(theUpper, kCentre);
+        ASSERT_GT(Length(theBack), 30.0) << "direction " << d;
+        Player thePlayer(md.get());
+        thePlayer.Press(theStart);
+        thePlayer.MoveTo(Along(theStart, theBack, 20.0));
+        EXPECT_EQ(md->itsSlider.itsPlacement, SliderOnEdge) << "direction " << d;
+        EXPECT_EQ(md->itsSlider.itsDirection, d);
+        EXPECT_TRUE(SameNode(md->itsSlider.itsNode, kCentre)) << "direction " << d;
+        EXPECT_NEAR(md->itsSlider.itsDistance, 1.0 - 20.0 / Length(theBack), 1e-4);
+        // The mouse stays well inside the ball's picture (about 17 points in
+        // radius); only the perspective bends the two apart.
+        ScreenPoint theBall = PictureOfBall(md.get());
+        ScreenPoint theMouse = Along(theStart, theBack, 20.0);
+        EXPECT_LT(Length({theBall.x - theMouse.x, theBall.y - theMouse.y}), 4.0);
+    }
+}
+
+struct Release {
+    float itsDistance;
+    bool itsGoalAtUpperEnd;
+    SliderPlacement itsPlacement;
+    bool itsAtUpperEnd;  // where a ball at a node ends up
+    bool itsSolved;
+};
+
+class ReleaseOnAnEdge : public SliderOnHandMadeMaze,
+                        public ::testing::WithParamInterface<Release> { };
+
+TEST_P(ReleaseOnAnEdge, SnapsWithinAnEighthOfAnEndAndSolvesOnlyOnTheGoalNode)
+{
+    SoundRecorder theSounds;
+    const Release &r = GetParam();
+    AddEdge(kCentre, 2);
+    const MazePoint theUpper = Step(kCentre, 2);
+    md->itsGoal = r.itsGoalAtUpperEnd ? theUpper : kCentre;
+    PutBallOnEdge(kCentre, 2, r.itsDistance);
+
+    Player thePlayer(md.get());
+    thePlayer.Press(PictureOfBall(md.get()));
+    ASSERT_EQ(md->itsDragType, DragSlider);
+    thePlayer.Release();
+
+    EXPECT_EQ(md->itsSlider.itsPlacement, r.itsPlacement);
+    if (r.itsPlacement == SliderAtNode) {
+        EXPECT_TRUE(BallAtNode(r.itsAtUpperEnd ? theUpper : kCentre));
+    } else {
+        EXPECT_EQ(md->itsSlider.itsDistance, r.itsDistance);
+        EXPECT_TRUE(SameNode(md->itsSlider.itsNode, kCentre));
+    }
+    EXPECT_EQ(md->itsMazeIsSolved, r.itsSolved);
+    EXPECT_EQ(theSounds.sounds().size(), r.itsSolved ? 1u : 0u);
+
+    // Pressing and releasing again on the solved goal plays nothing more.
+    thePlayer.Press(PictureOfBall(md.get()));
+    thePlayer.Release();
+    EXPECT_EQ(theSounds.sounds().size(), r.itsSolved ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, ReleaseOnAnEdge,
+    ::testing::Values(Release {0.9f, true, SliderAtNode, true, true},
+        Release {0.875f, true, SliderAtNode, true, true},
+        Release {0.9f, false, SliderAtNode, true, false},
+        Release {0.125f, false, SliderAtNode, false, true},
+        Release {0.125f, true, SliderAtNode, false, false},
+        Release {0.5f, true, SliderOnEdge, false, false},
+        Release {0.5f, false, SliderOnEdge, false, false},
+        Release {0.13f, false, SliderOnEdge, false, false}));
+
+TEST_F(SliderOnHandMadeMaze, TheBallIsDrawnOnItsTrack)
+{
+    Set4DShearFactor(md.get(), 2.8284271247461903);
+    for (int d = 0; d < 4; d++) {
+        const MazePoint theUpper = Step(kCentre, d);
+        Vector4 a = NodeGridPoint(md.get(), kCentre), b = NodeGridPoint(md.get(), theUpper);
+        PutBallOnEdge(kCentre, d, 0.25f);
+        Vector4 theBall;
+        GetSliderPosition(md.get(), &theBall);
+        EXPECT_NEAR(theBall.x, a.x + 0.25 * (b.x - a.x), 1e-6) << "direction " << d;
+        EXPECT_NEAR(theBall.y, a.y + 0.25 * (b.y - a.y), 1e-6) << "direction " << d;
+        EXPECT_NEAR(theBall.z, a.z + 0.25 * (b.z - a.z), 1e-6) << "direction " << d;
+        EXPECT_EQ(theBall.w, 1.0);
+    }
+}
+
+TEST_F(SliderOnHandMadeMaze, AWEdgeSeenEndOnDoesNotMoveTheBall)
+{
+    // Turn the diagonal (1, 1, 1), along which w-edges run, towards the eye.
+    const double theAngle = std::acos(-1.0 / std::sqrt(3.0)) / 2.0;
+    const double nx = -1.0 / std::sqrt(2.0), ny = 1.0 / std::sqrt(2.0);
+    bool theFound = false;
+    for (double theSign : {1.0, -1.0}) {
+        md->itsOrientation = {std::cos(theAngle), 0.0, theSign * std::sin(theAngle) * nx,
+            theSign * std::sin(theAngle) * ny};
+        Vector4 theDiagonal = {1.0, 1.0, 1.0, 0.0}, theTurned;
+        Matrix4 R;
+        MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
+        RowVectorTimesMatrix(&theDiagonal, R, &theTurned);
+        if (std::fabs(theTurned.z + std::sqrt(3.0)) < 1e-12) {
+            theFound = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(theFound);
+
+    const MazePoint theLower = {1, 1, 1, 0};
+    AddEdge(theLower, 3);
+    ScreenPoint theEdge = EdgePicture(theLower, Step(theLower, 3));
+    ASSERT_LT(Length(theEdge), 0.2);  // the two ends are drawn on one spot
+
+    Player thePlayer(md.get());
+    PutBallOnEdge(theLower, 3, 0.5f);
+    const ScreenPoint theStart = PictureOfBall(md.get());
+    thePlayer.Press(theStart);
+    ASSERT_EQ(md->itsDragType, DragSlider);
+    for (int i = 0; i < 8; i++) {
+        double theAngle8 = i * 0.7853981633974483;
+        thePlayer.MoveTo(
+            {theStart.x + 60.0 * std::cos(theAngle8), theStart.y + 60.0 * std::sin(theAngle8)});
+        EXPECT_EQ(md->itsSlider.itsPlacement, SliderOnEdge);
+        EXPECT_EQ(md->itsSlider.itsDistance, 0.5f);
+    }
+    thePlayer.Release();
+
+    // From the node, the ball cannot be dragged onto it either.
+    PutBallAt(theLower);
+    Vector4 theNode;
+    GetSliderPosition(md.get(), &theNode);
+    thePlayer.Press(PictureOfBall(md.get()));
+    for (int i = 0; i < 8; i++) {
+        double theAngle8 = i * 0.7853981633974483;
+        thePlayer.MoveTo(
+            {theStart.x + 60.0 * std::cos(theAngle8), theStart.y + 60.0 * std::sin(theAngle8)});
+        Vector4 theBall;
+        GetSliderPosition(md.get(), &theBall);
+        EXPECT_EQ(theBall.x, theNode.x);
+        EXPECT_EQ(theBall.y, theNode.y);
+        EXPECT_EQ(theBall.z, theNode.z);
+    }
+    thePlayer.Release();
+    EXPECT_TRUE(BallAtNode(theLower));
+}
+
+TEST(ShearSetting, TakesValuesWithinItsRangeAndIgnoresAllOthers)
+{
+    std::unique_ptr<ModelData> md = MakeMaze(3, 1);
+    const double theTaken[] = {0.125, 2.8284271247461903, 1.0};
+    const double theIgnored[] = {0.1, std::nextafter(0.125, 0.0),
+        std::nextafter(2.8284271247461903, 3.0), 3.0, -1.0,
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    for (double x : theTaken) {
+        md->itsRedrawNeeded = false;
+        Set4DShearFactor(md.get(), x);
+        EXPECT_EQ(md->its4DShearFactor, x);
+        EXPECT_EQ(md->its4DShear, x * md->itsTrackRadius);
+        EXPECT_TRUE(md->itsRedrawNeeded);
+    }
+    for (double x : theIgnored) {
+        const double theFactor = md->its4DShearFactor, theShear = md->its4DShear;
+        md->itsRedrawNeeded = false;
+        Set4DShearFactor(md.get(), x);
+        EXPECT_EQ(md->its4DShearFactor, theFactor) << x;
+        EXPECT_EQ(md->its4DShear, theShear) << x;
+        EXPECT_FALSE(md->itsRedrawNeeded) << x;
+    }
+}
+
+class SliderReports : public SliderOnHandMadeMaze { };
+
+TEST_F(SliderReports, ACorruptMazeStopsWithTheAssertionReport)
+{
+    struct Case {
+        const char *itsFunction;
+        const char *itsReason;
+        std::function<void()> itsBody;
+    };
+    const Vector4 theFar = {0.5, 0.5, -1.5, 1.0};
+    ModelData *m = md.get();
+    const Case theCases[] = {
+        {"DragSliderFromNode", "Maze size must be at least 2",
+            [m, theFar] {
+                m->itsMazeSize = 1;
+                m->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+                m->itsPrevDragPoint = {0.0, 0.0, -1.5, 1.0};
+                DragSliderFromNode(m, &theFar);
+            }},
+        {"DragSliderAlongEdge", "Maze size must be at least 2",
+            [m, theFar] {
+                m->itsMazeSize = 1;
+                m->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 0, 0.5f};
+                DragSliderFromNode(m, &theFar);
+            }},
+        {"DragSliderFromNode", "Internal error:  maze contains invalid inbound edge",
+            [this] {
+                const MazePoint theCorner = {0, 1, 1, 1};
+                md->itsNodes[0][1][1][1].itsInbound[0] = true;  // from outside the grid
+                PutBallAt(theCorner);
+                const ScreenPoint theStart = PictureOfBall(md.get());
+                const ScreenPoint theBack = EdgePicture(Step(theCorner, 0), theCorner);
+                Player thePlayer(md.get());
+                thePlayer.Press(theStart);
+                thePlayer.MoveTo(Along(theStart, theBack, 40.0));
+            }},
+        {"SnapSliderToNode", "Internal error:  maze contains invalid outbound edge",
+            [m] {
+                SliderPosition theSlider = {SliderOnEdge, {2, 0, 0, 0}, 0, 1.0f};
+                SnapSliderToNode(&theSlider, m->itsMazeSize, 0.0);
+            }},
+    };
+    for (const Case &c : theCases) {
+        ChildResult theResult = RunInChild(c.itsBody);
+        EXPECT_TRUE(theResult.itsExited);
+        EXPECT_EQ(theResult.itsExitStatus, 1) << c.itsReason;
+        EXPECT_TRUE(
+            IsAssertionReport(theResult.itsStdout, "KesmorSlider.cpp", c.itsFunction, c.itsReason))
+            << theResult.itsStdout;
+    }
+}
+
+}  // namespace
