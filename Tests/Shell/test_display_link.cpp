@@ -1,0 +1,86 @@
+// The display link: steady ticks on its own thread, a stop that waits for
+// the running callback, and no pile-up of ticks behind a slow callback.
+#include "DisplayLink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DisplayLink, TicksOnItsOwnThreadUntilStopped)
+{
+    std::atomic<int> theTicks {0};
+    std::atomic<bool> theOnOtherThread {false};
+    std::thread::id theMainThread = std::this_thread::get_id();
+    DisplayLink theLink([&] {
+        theTicks++;
+        theOnOtherThread = std::this_thread::get_id() != theMainThread;
+    });
+    theLink.setRefreshRate(100.0);
+    EXPECT_FALSE(theLink.isRunning());
+    theLink.start();
+    EXPECT_TRUE(theLink.isRunning());
+    std::this_thread::sleep_for(300ms);
+    theLink.stop();
+    EXPECT_FALSE(theLink.isRunning());
+    int theCount = theTicks;
+    EXPECT_GE(theCount, 5);  // about 30 expected; loose for a busy machine
+    EXPECT_LE(theCount, 40);  // never faster than the refresh rate
+    EXPECT_TRUE(theOnOtherThread);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(theTicks, theCount);  // nothing after stop returned
+}
+
+TEST(DisplayLink, StopWaitsForTheRunningCallback)
+{
+    std::atomic<bool> theInside {false}, theFinished {false};
+    DisplayLink theLink([&] {
+        theInside = true;
+        std::this_thread::sleep_for(100ms);
+        theFinished = true;
+    });
+    theLink.start();
+    while (!theInside)
+        std::this_thread::yield();
+    theLink.stop();
+    EXPECT_TRUE(theFinished);
+}
+
+TEST(DisplayLink, ASlowCallbackDropsTicksInsteadOfQueueingThem)
+{
+    std::atomic<int> theTicks {0};
+    DisplayLink theLink([&] {
+        if (theTicks++ == 0)
+            std::this_thread::sleep_for(200ms);  // one long frame
+    });
+    theLink.setRefreshRate(100.0);
+    theLink.start();
+    std::this_thread::sleep_for(250ms);
+    theLink.stop();
+    // A queue would replay the 20 missed ticks at once after the long frame.
+    EXPECT_LE(theTicks.load(), 12);
+}
+
+TEST(DisplayLink, RestartsAfterAStopAndIgnoresAnUnknownRate)
+{
+    std::atomic<int> theTicks {0};
+    DisplayLink theLink([&] { theTicks++; });
+    theLink.setRefreshRate(0.0);  // unknown: 60 per second
+    theLink.start();
+    theLink.start();  // already running: no second thread
+    std::this_thread::sleep_for(100ms);
+    theLink.stop();
+    int theFirst = theTicks;
+    EXPECT_LE(theFirst, 10);
+    theLink.start();
+    std::this_thread::sleep_for(100ms);
+    theLink.stop();
+    EXPECT_GT(theTicks.load(), theFirst);
+}
+
+}  // namespace
