@@ -1,0 +1,53 @@
+// OpenGL utilities that know nothing of the game: the version check, the text
+// of a glGetError code, shader programs built from resource files, textures,
+// and the hue colour scale. Every GL call needs a current context.
+#pragma once
+
+#include "TarvexTypes.h"
+
+// GraphicsCapabilities is the one record these utilities share with the
+// game's state; it has no other game knowledge in it.
+#include "KesmorModelData.h"
+
+#include <epoxy/gl.h>
+
+// One row of a program's attribute table.
+typedef struct {
+    uint32_t itsLocation;
+    const char *itsName;
+} AttributeBinding;
+
+// Major × 256 + minor of the GL string aName (always GL_VERSION), 0 if unreadable.
+uint32_t GetOpenGLVersion(GLenum aName);
+// The same reading of a version text: "4.1 Mesa" gives 1025, "abc" or null 0.
+uint32_t ParseOpenGLVersion(const char *aVersionString);
+
+// Tests only: where GetOpenGLVersion gets its string; null restores glGetString.
+typedef const char *(*GLStringSource)(GLenum aName);
+void SetGLStringSource(GLStringSource aSource);
+
+// Reads one pending error with glGetError; null when there was none.
+ErrorText GetOpenGLErrorText(void);
+
+// Builds *aShaderProgram from two files of the "Shaders" resource folder,
+// replacing any program it named. On failure *aShaderProgram is 0 and the
+// result is the reason (a compiler or linker log lives in one static buffer
+// that the next failure overwrites).
+ErrorText SetUpShaderProgram(GLuint *aShaderProgram, const Char16 *aVertexShaderFileName,
+    const Char16 *aFragmentShaderFileName, unsigned int anAttributeCount,
+    const AttributeBinding *anAttributes);
+
+// A new empty texture in *aTexture (the old one is deleted), left bound to
+// GL_TEXTURE_2D. anAnisotropyChoice 1 asks for the largest anisotropy allowed.
+void SetUpTexture(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter, int anAnisotropyChoice,
+    const GraphicsCapabilities *aCapabilities);
+// Uploads aWidth × aHeight RGBA pixels with mipmaps; ignores a texture name of
+// 0 and sides that are not powers of two.
+void SetTextureImage(
+    GLuint aTexture, unsigned int aWidth, unsigned int aHeight, const uint8_t *aPixels);
+
+bool IsPowerOfTwo(uint32_t x);
+
+// The hue scale: red at 0, through yellow, green, cyan and blue to magenta
+// at 5/6, and red again at 1. Writes R, G, B and A (always 1).
+void GetHueColor(double aHue, double aColor[4]);

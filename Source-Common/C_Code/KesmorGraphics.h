@@ -1,0 +1,21 @@
+// The game's OpenGL objects: created lazily before a frame in a fixed chain
+// of stages (capabilities, programs, hue texture, buffers, vertex arrays),
+// each guarded by its readiness flag in GraphicsDataGL, and all deleted by
+// ShutDownGraphics. Everything here needs the model locked and the view's
+// context current.
+#pragma once
+
+#include "KesmorModelData.h"
+
+// Creates whatever is missing; null when everything is ready. A failed stage
+// leaves its flag false, so the next call tries it again.
+ErrorText SetUpGraphicsAsNeeded(ModelData *md);
+void ShutDownGraphics(ModelData *md);
+void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics);
+
+ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
+void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
+
+constexpr unsigned int kHueTextureWidth = 256;
+// Texel i is the colour of hue i/256, one RGBA byte quadruple each.
+void MakeHueTextureImage(uint8_t aPixels[kHueTextureWidth * 4]);
