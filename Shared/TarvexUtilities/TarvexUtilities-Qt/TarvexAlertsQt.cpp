@@ -2,6 +2,7 @@
 
 #include "ErrorReporter.h"
 #include "TarvexFailures.h"
+#include "TarvexStringQt.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,16 +12,6 @@
 
 namespace {
 
-QString ToQString(const Char16 *aText)
-{
-    if (aText == nullptr)
-        return QString();
-    qsizetype theLength = 0;
-    while (aText[theLength] != 0)
-        theLength++;
-    return QString(reinterpret_cast<const QChar *>(aText), theLength);
-}
-
 void PresentAlert(const Char16 *aMessage, const Char16 *aTitle)
 {
     QCoreApplication *theApplication = QCoreApplication::instance();
@@ -29,8 +20,8 @@ void PresentAlert(const Char16 *aMessage, const Char16 *aTitle)
 
     if (QThread::currentThread() == theApplication->thread()) {
         QMessageBox theAlert;
-        theAlert.setText(ToQString(aTitle));
-        theAlert.setInformativeText(ToQString(aMessage));
+        theAlert.setText(GetQStringFromZeroTerminatedString(aTitle));
+        theAlert.setInformativeText(GetQStringFromZeroTerminatedString(aMessage));
         theAlert.setStandardButtons(QMessageBox::Ok);
         theAlert.exec();
         return;

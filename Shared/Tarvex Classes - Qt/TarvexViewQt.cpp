@@ -1,0 +1,343 @@
+#include "TarvexViewQt.h"
+
+#include "KesmorGraphics.h"
+#include "KesmorModelData.h"
+#include "KesmorRender.h"
+#include "KesmorSimulation.h"
+#include "TarvexFailures.h"
+#include "TarvexImage.h"
+#include "TarvexLanguage.h"
+#include "TarvexPixelFormat.h"
+#include "TarvexTIFF.h"
+
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include <chrono>
+#include <vector>
+
+TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFlag,
+    bool aDepthBufferFlag, bool aMultisamplingFlag, bool aStereoBuffersFlag,
+    bool aStencilBufferFlag)
+    : itsModel(std::move(aModel))
+    , itsOpacityFlag(anOpaqueFlag)
+    , itsDepthBufferFlag(aDepthBufferFlag)
+    , itsMultisamplingFlag(aMultisamplingFlag)
+    , itsStereoBuffersFlag(aStereoBuffersFlag)
+    , itsStencilBufferFlag(aStencilBufferFlag)
+    , itsLastUpdateTime(CurrentTime())
+{
+    if (itsModel == nullptr)
+        return;
+
+    std::optional<QSurfaceFormat> theFormat = GetPixelFormat(
+        itsDepthBufferFlag, itsMultisamplingFlag, itsStereoBuffersFlag, itsStencilBufferFlag);
+    if (!theFormat)
+        FatalError(
+            GetLocalizedText(u"Failed to get pixel format"), GetLocalizedText(u"WindowTitle"));
+    itsPixelFormat = *theFormat;
+    // An opaque view needs no alpha in its surface; pictures keep theirs off screen.
+    if (itsOpacityFlag)
+        itsPixelFormat.setAlphaBufferSize(0);
+
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(itsPixelFormat);
+
+    std::unique_ptr<QOpenGLContext> theContext(new QOpenGLContext);
+    theContext->setFormat(itsPixelFormat);
+    if (!theContext->create())
+        return;  // no context: the caller sees an invalid view, with no alert
+    itsContext = std::move(theContext);
+
+    // Qt tells a window about its own activation, resizing and exposure; the
+    // application's state comes through this signal.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        &TarvexViewQt::handleApplicationStateChanged);
+
+    itsDrawErrorHasOccurred = false;
+    setUpDisplayLink();
+}
+
+TarvexViewQt::~TarvexViewQt()
+{
+    shutDownDisplayLink();
+    disconnect(qGuiApp, nullptr, this, nullptr);
+
+    if (itsContext != nullptr && itsModel != nullptr) {
+        ModelData *md = nullptr;
+        itsModel->lockModelData(&md);
+        lockAndSetContext();
+        ShutDownGraphics(md);
+        unsetAndUnlockContext();
+        itsModel->unlockModelData(&md);
+    }
+}
+
+void TarvexViewQt::embedIn(QWidget *aParent)
+{
+    itsContainer = QWidget::createWindowContainer(this, aParent);
+    itsContainer->setFocusPolicy(Qt::StrongFocus);
+    itsContainer->setMinimumSize(1, 1);
+}
+
+double TarvexViewQt::CurrentTime()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void TarvexViewQt::viewDidMoveToWindow(bool aHasWindow)
+{
+    itsHasWindow = aHasWindow;
+    if (aHasWindow)
+        resumeAnimation();
+    else
+        pauseAnimation();
+}
+
+void TarvexViewQt::handleApplicationStateChanged(Qt::ApplicationState aState)
+{
+    if (aState == Qt::ApplicationActive) {
+        if (!itsWindowIsMiniaturized)
+            resumeAnimation();
+    } else {
+        pauseAnimation();
+    }
+}
+
+void TarvexViewQt::handleWindowDidMiniaturize()
+{
+    itsWindowIsMiniaturized = true;
+    pauseAnimation();
+}
+
+void TarvexViewQt::handleWindowDidDeminiaturize()
+{
+    itsWindowIsMiniaturized = false;
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        resumeAnimation();
+}
+
+void TarvexViewQt::lockAndSetContext()
+{
+    itsContextLock.lock();
+    if (itsContext != nullptr)
+        itsContext->makeCurrent(this);
+}
+
+void TarvexViewQt::unsetAndUnlockContext()
+{
+    if (itsContext != nullptr)
+        itsContext->doneCurrent();
+    itsContextLock.unlock();
+}
+
+void TarvexViewQt::setUpDisplayLink()
+{
+    if (itsDisplayLink != nullptr)
+        return;
+    itsDisplayLink.reset(new DisplayLink([this] { updateAnimation(); }));
+    QScreen *theScreen = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    itsDisplayLink->setRefreshRate(theScreen != nullptr ? theScreen->refreshRate() : 60.0);
+}
+
+void TarvexViewQt::shutDownDisplayLink()
+{
+    if (itsDisplayLink == nullptr)
+        return;
+    pauseAnimation();
+    itsDisplayLink.reset();
+}
+
+void TarvexViewQt::pauseAnimation()
+{
+    if (itsDisplayLink != nullptr && itsDisplayLink->isRunning())
+        itsDisplayLink->stop();
+}
+
+void TarvexViewQt::resumeAnimation()
+{
+    if (itsDisplayLink != nullptr && !itsDisplayLink->isRunning())
+        itsDisplayLink->start();
+}
+
+bool TarvexViewQt::isAnimationRunning() const
+{
+    return itsDisplayLink != nullptr && itsDisplayLink->isRunning();
+}
+
+int32_t TarvexViewQt::updateAnimation()
+{
+    const Char16 *theMessage = nullptr;
+    const Char16 *theTitle = nullptr;
+
+    ModelData *md = nullptr;
+    itsModel->lockModelData(&md);
+
+    // Measured on every tick, so time does not pile up while nothing changes.
+    double theNow = CurrentTime();
+    double theElapsed = theNow - itsLastUpdateTime;
+    itsLastUpdateTime = theNow;
+
+    if (!itsWindowIsMiniaturized && itsViewIsVisible && SimulationWantsUpdates(md)) {
+        SimulationUpdate(md, theElapsed);
+        drawWithModelData(md, &theMessage, &theTitle);
+    }
+
+    itsModel->unlockModelData(&md);
+
+    // After the unlock: the alert runs on the main thread, which may need the lock.
+    if (theMessage != nullptr && theTitle != nullptr)
+        FatalError(theMessage, theTitle);
+    return 0;
+}
+
+void TarvexViewQt::drawRect()
+{
+    const Char16 *theMessage = nullptr;
+    const Char16 *theTitle = nullptr;
+
+    ModelData *md = nullptr;
+    itsModel->lockModelData(&md);
+    drawWithModelData(md, &theMessage, &theTitle);
+    itsModel->unlockModelData(&md);
+
+    if (theMessage != nullptr && theTitle != nullptr)
+        FatalError(theMessage, theTitle);
+}
+
+void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, const Char16 **aTitle)
+{
+    *aMessage = nullptr;
+    *aTitle = nullptr;
+    if (itsDrawErrorHasOccurred || itsContext == nullptr)
+        return;
+
+    unsigned int theWidth = itsPixelWidth, theHeight = itsPixelHeight;
+
+    lockAndSetContext();
+    ErrorText theSetUpError = SetUpGraphicsAsNeeded(md);
+    ErrorText theRenderError = nullptr;
+    if (theSetUpError == nullptr)
+        theRenderError = RenderFrame(md, theWidth, theHeight);
+    itsContext->swapBuffers(this);
+    unsetAndUnlockContext();
+    itsFramesDrawn++;
+
+    if (theSetUpError != nullptr || theRenderError != nullptr)
+        itsDrawErrorHasOccurred = true;
+    if (theSetUpError != nullptr) {
+        *aMessage = theSetUpError;
+        *aTitle = u"OpenGL Setup Error";
+    } else if (theRenderError != nullptr) {
+        *aMessage = theRenderError;
+        *aTitle = u"OpenGL Rendering Error";
+    }
+}
+
+void TarvexViewQt::updateCachedSize()
+{
+    double theRatio = devicePixelRatio();
+    itsPointWidth = (double)width();
+    itsPointHeight = (double)height();
+    itsPixelWidth = (unsigned int)(width() * theRatio);
+    itsPixelHeight = (unsigned int)(height() * theRatio);
+}
+
+TarvexViewSize TarvexViewQt::viewSize() const
+{
+    return {itsPointWidth, itsPointHeight, itsPixelWidth, itsPixelHeight};
+}
+
+void TarvexViewQt::exposeEvent(QExposeEvent *)
+{
+    updateCachedSize();
+    itsViewIsVisible = isExposed();
+    if (isExposed())
+        drawRect();
+}
+
+void TarvexViewQt::resizeEvent(QResizeEvent *)
+{
+    // The context follows the surface's size by itself; only the cached
+    // sizes, read by the display-link thread, need the lock of the context.
+    std::lock_guard<std::mutex> theGuard(itsContextLock);
+    updateCachedSize();
+}
+
+void TarvexViewQt::keyPressEvent(QKeyEvent *anEvent)
+{
+    anEvent->ignore();  // no key of its own: the window's shortcuts get it
+}
+
+ErrorText TarvexViewQt::writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight)
+{
+    ModelData *md = nullptr;
+    itsModel->lockModelData(&md);
+    lockAndSetContext();
+    ErrorText theResult = RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true,
+        itsDepthBufferFlag, &RenderFrame, aWidth, aHeight, aBuffer);
+    unsetAndUnlockContext();
+    itsModel->unlockModelData(&md);
+    return theResult;
+}
+
+QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)
+{
+    uint32_t theWidth = aWidth >= 1.0 && aWidth < 4294967296.0 ? (uint32_t)aWidth : 0;
+    uint32_t theHeight = aHeight >= 1.0 && aHeight < 4294967296.0 ? (uint32_t)aHeight : 0;
+    ErrorText theError = nullptr;
+    QImage theBitmap;
+
+    if (theWidth == 0 || theHeight == 0) {
+        theError = u"Image width or height is zero.";
+    } else {
+        // QImage counts in int; anything larger cannot be allocated anyway.
+        if (theWidth <= (1u << 30) && theHeight <= (1u << 30))
+            theBitmap =
+                QImage((int)theWidth, (int)theHeight, QImage::Format_RGBA8888_Premultiplied);
+        if (theBitmap.isNull()) {
+            theError = u"Couldn't allocate theBitmap.";
+        } else {
+            theError = writeImageToBuffer(theBitmap.bits(), theWidth, theHeight);
+            if (theError == nullptr)
+                FlipImageVertically(
+                    theWidth, theHeight, reinterpret_cast<uint32_t *>(theBitmap.bits()));
+        }
+    }
+
+    if (theError != nullptr) {
+        ErrorMessage(theError, u"Error in -imageAsBitmapImageRep");
+        return QImage();
+    }
+    return theBitmap;
+}
+
+QByteArray TarvexViewQt::TIFFDataFromBitmap(const QImage &aBitmap)
+{
+    std::vector<uint8_t> theTIFF;
+    if (!EncodeTIFF(
+            aBitmap.constBits(), (uint32_t)aBitmap.width(), (uint32_t)aBitmap.height(), &theTIFF)) {
+        ErrorMessage(u"Couldn't create TIFF representation.", u"Image Copying Error");
+        return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char *>(theTIFF.data()), (qsizetype)theTIFF.size());
+}
+
+QByteArray TarvexViewQt::imageAsTIFFofSize(double aWidth, double aHeight)
+{
+    QImage theBitmap = imageAsBitmapImageRepOfSize(aWidth, aHeight);
+    if (theBitmap.isNull())
+        return QByteArray();
+    return TIFFDataFromBitmap(theBitmap);
+}
+
+QByteArray TarvexViewQt::imageAsTIFF()
+{
+    TarvexViewSize theSize = viewSize();
+    return imageAsTIFFofSize(theSize.itsPixelWidth, theSize.itsPixelHeight);
+}

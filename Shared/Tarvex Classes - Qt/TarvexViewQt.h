@@ -1,0 +1,118 @@
+// The view the maze is drawn in: a QWindow with an OpenGL surface (embedded
+// in the window's widgets with QWidget::createWindowContainer), its context,
+// and a display link that runs the animation loop on a thread of its own.
+//
+// Threads: the display-link thread runs updateAnimation; the main thread
+// handles exposure (drawRect), events and image capture. Whoever draws takes
+// the model lock first, then the context lock; the context is current on a
+// thread only between lockAndSetContext and unsetAndUnlockContext.
+#pragma once
+
+// epoxy must come before any header that pulls in the system GL header.
+#include <epoxy/gl.h>
+
+#include "DisplayLink.h"
+#include "TarvexModel.h"
+#include "TarvexTypes.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSize>
+#include <QWindow>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+struct ModelData;
+class QWidget;
+
+// The view's size in points and in device pixels, y growing upwards.
+struct TarvexViewSize {
+    double itsWidth, itsHeight;  // points (logical pixels)
+    unsigned int itsPixelWidth, itsPixelHeight;
+};
+
+class TarvexViewQt : public QWindow {
+    Q_OBJECT
+public:
+    // Null when no context can be made on the chosen surface format. Ends the
+    // program with an alert when no surface format at all is available.
+    TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFlag, bool aDepthBufferFlag,
+        bool aMultisamplingFlag, bool aStereoBuffersFlag, bool aStencilBufferFlag);
+    ~TarvexViewQt() override;
+
+    bool isValid() const { return itsContext != nullptr; }
+
+    // The widget that stands for this view among the window's widgets.
+    QWidget *widget() const { return itsContainer; }
+    void embedIn(QWidget *aParent);
+
+    void viewDidMoveToWindow(bool aHasWindow);
+    void handleApplicationStateChanged(Qt::ApplicationState aState);
+    void handleWindowDidMiniaturize();
+    void handleWindowDidDeminiaturize();
+
+    void lockAndSetContext();
+    void unsetAndUnlockContext();
+
+    void setUpDisplayLink();
+    void shutDownDisplayLink();
+    void pauseAnimation();
+    void resumeAnimation();
+    bool isAnimationRunning() const;
+
+    int32_t updateAnimation();
+    void drawRect();
+    void drawWithModelData(ModelData *md, const Char16 **aMessage, const Char16 **aTitle);
+
+    TarvexViewSize viewSize() const;
+
+    // Image capture, main thread only. Null after an error has been shown.
+    QByteArray imageAsTIFF();
+    QByteArray imageAsTIFFofSize(double aWidth, double aHeight);
+    // LZW TIFF data of a bitmap made by imageAsBitmapImageRepOfSize; empty
+    // after "Couldn't create TIFF representation." has been shown.
+    QByteArray TIFFDataFromBitmap(const QImage &aBitmap);
+    QImage imageAsBitmapImageRepOfSize(double aWidth, double aHeight);
+    ErrorText writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight);
+
+    // Frames drawn so far (both threads), for tests and measurements.
+    uint64_t framesDrawn() const { return itsFramesDrawn.load(); }
+
+protected:
+    // Seconds of a steady clock; only differences are used.
+    static double CurrentTime();
+
+    std::shared_ptr<TarvexModel> itsModel;
+
+    void exposeEvent(QExposeEvent *anEvent) override;
+    void resizeEvent(QResizeEvent *anEvent) override;
+    void keyPressEvent(QKeyEvent *anEvent) override;
+
+private:
+    void updateCachedSize();
+
+    QSurfaceFormat itsPixelFormat;
+    std::unique_ptr<QOpenGLContext> itsContext;
+    std::mutex itsContextLock;  // stands for the context's own lock
+    bool itsOpacityFlag;
+    bool itsDepthBufferFlag;
+    bool itsMultisamplingFlag;
+    bool itsStereoBuffersFlag;
+    bool itsStencilBufferFlag;
+    std::atomic<bool> itsDrawErrorHasOccurred {false};
+    std::unique_ptr<DisplayLink> itsDisplayLink;
+    double itsLastUpdateTime;  // under the model lock
+
+    // Read by the display-link thread, written on the main thread.
+    std::atomic<bool> itsWindowIsMiniaturized {false};
+    std::atomic<bool> itsViewIsVisible {false};
+    std::atomic<double> itsPointWidth {0.0}, itsPointHeight {0.0};
+    std::atomic<unsigned int> itsPixelWidth {0}, itsPixelHeight {0};
+    std::atomic<uint64_t> itsFramesDrawn {0};
+
+    bool itsHasWindow = false;
+    QWidget *itsContainer = nullptr;
+};

@@ -1,0 +1,263 @@
+#include "TarvexWindowController.h"
+
+#include "TarvexActions.h"
+#include "TarvexFailures.h"
+#include "TarvexLanguage.h"
+#include "TarvexStringQt.h"
+#include "TarvexViewQt.h"
+#include "TarvexWindowQt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QScreen>
+
+#include <climits>
+
+namespace {
+
+// The integer a text begins with, as a plain integer conversion reads it:
+// leading spaces and a sign allowed, anything else ends the number, no
+// number at all is 0, and values beyond int are clamped.
+int IntValueOfText(const QString &aText)
+{
+    qsizetype i = 0;
+    while (i < aText.size() && aText[i].isSpace())
+        i++;
+    bool theNegative = false;
+    if (i < aText.size() && (aText[i] == u'+' || aText[i] == u'-'))
+        theNegative = aText[i++] == u'-';
+    long long theValue = 0;
+    for (; i < aText.size() && aText[i] >= u'0' && aText[i] <= u'9'; i++) {
+        theValue = theValue * 10 + (aText[i].unicode() - u'0');
+        if (theValue > (long long)INT_MAX + 1)
+            theValue = (long long)INT_MAX + 1;
+    }
+    if (theNegative)
+        return (int)std::max(-theValue, (long long)INT_MIN);
+    return (int)std::min(theValue, (long long)INT_MAX);
+}
+
+QLabel *MakeLabel(const QString &aText, Qt::Alignment anAlignment, QWidget *aParent)
+{
+    QLabel *theLabel = new QLabel(aText, aParent);
+    theLabel->setAlignment(anAlignment | Qt::AlignVCenter);
+    return theLabel;
+}
+
+}  // namespace
+
+TarvexWindowController::TarvexWindowController() = default;
+
+TarvexWindowController::~TarvexWindowController()
+{
+    // The views go with the window; the model goes after them (they hold it too).
+    itsWindow.reset();
+    itsModel.reset();
+}
+
+bool TarvexWindowController::init()
+{
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+    if (theModel == nullptr)
+        return false;
+    itsModel = std::move(theModel);
+
+    itsWindow.reset(new TarvexWindowQt(this));
+    itsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    itsWindow->setContentSize(512, 384);
+    itsWindow->setContentMinimumSize(256, 256);
+
+    createToolbar();
+    itsMainView = nullptr;
+    createSubviews();
+
+    zoom();
+    languageDidChange();
+
+    itsWindow->show();
+    itsWindow->raise();
+    itsWindow->activateWindow();
+    if (itsMainView != nullptr && itsMainView->widget() != nullptr)
+        itsMainView->widget()->setFocus();
+    return true;
+}
+
+QRect TarvexWindowController::contentRectForFrameRect(const QRect &aFrame) const
+{
+    // The window manager's decorations and our menu bar surround the content.
+    QRect theOuter = itsWindow->frameGeometry(), theInner = itsWindow->geometry();
+    int theMenuHeight = itsWindow->menuBarHeight();
+    return aFrame.adjusted(theInner.left() - theOuter.left(),
+        theInner.top() - theOuter.top() + theMenuHeight, theInner.right() - theOuter.right(),
+        theInner.bottom() - theOuter.bottom());
+}
+
+QRect TarvexWindowController::frameRectForContentRect(const QRect &aContent) const
+{
+    QRect theOuter = itsWindow->frameGeometry(), theInner = itsWindow->geometry();
+    int theMenuHeight = itsWindow->menuBarHeight();
+    return aContent.adjusted(theOuter.left() - theInner.left(),
+        theOuter.top() - theInner.top() - theMenuHeight, theOuter.right() - theInner.right(),
+        theOuter.bottom() - theInner.bottom());
+}
+
+void TarvexWindowController::zoom()
+{
+    QScreen *theScreen =
+        itsWindow->screen() != nullptr ? itsWindow->screen() : QGuiApplication::primaryScreen();
+    if (theScreen == nullptr)
+        return;
+    QRect theFrame = windowWillUseStandardFrame(theScreen->availableGeometry());
+    if (itsWindow->isFullScreen())
+        return;
+    // The window's geometry excludes the decorations, so place its content.
+    QRect theContent = contentRectForFrameRect(theFrame);
+    int theMenuHeight = itsWindow->menuBarHeight();
+    itsWindow->setGeometry(theContent.adjusted(0, -theMenuHeight, 0, 0));
+}
+
+void TarvexWindowController::windowWillClose()
+{
+    if (itsMainView != nullptr)
+        itsMainView->pauseAnimation();
+    itsWindow->clearDelegate();
+    SendRemoveReferenceToWindowController(this);
+}
+
+void TarvexWindowController::windowDidMiniaturize()
+{
+    if (itsMainView != nullptr)
+        itsMainView->handleWindowDidMiniaturize();
+}
+
+void TarvexWindowController::windowDidDeminiaturize()
+{
+    if (itsMainView != nullptr)
+        itsMainView->handleWindowDidDeminiaturize();
+}
+
+bool TarvexWindowController::validateMenuItem(const QAction *anItem) const
+{
+    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
+    return theCommand == "commandCopyImage" || theCommand == "commandSaveImage";
+}
+
+void TarvexWindowController::commandCopyImage()
+{
+    if (itsMainView == nullptr)
+        return;
+    TarvexViewSize theSize = itsMainView->viewSize();
+    QImage theBitmap =
+        itsMainView->imageAsBitmapImageRepOfSize(theSize.itsPixelWidth, theSize.itsPixelHeight);
+    if (theBitmap.isNull())
+        return;  // the reason has been shown
+    QByteArray theTIFF = itsMainView->TIFFDataFromBitmap(theBitmap);
+    if (theTIFF.isEmpty())
+        return;
+
+    QMimeData *theData = new QMimeData;
+    theData->setData("image/tiff", theTIFF);
+    // Many programs here paste only PNG.
+    QByteArray thePNG;
+    QBuffer theBuffer(&thePNG);
+    theBuffer.open(QIODevice::WriteOnly);
+    if (theBitmap.save(&theBuffer, "PNG"))
+        theData->setData("image/png", thePNG);
+    QGuiApplication::clipboard()->setMimeData(theData);
+}
+
+void TarvexWindowController::commandSaveImage()
+{
+    TarvexViewQt *theView = itsMainView;
+    if (theView != nullptr)
+        theView->pauseAnimation();
+
+    QFileDialog *thePanel = new QFileDialog(itsWindow.get());
+    thePanel->setOption(QFileDialog::DontUseNativeDialog);
+    thePanel->setAcceptMode(QFileDialog::AcceptSave);
+    thePanel->setFileMode(QFileDialog::AnyFile);
+    thePanel->setNameFilter("TIFF (*.tiff)");
+    thePanel->setDefaultSuffix("tiff");
+    thePanel->selectFile(GetQStringFromZeroTerminatedString(GetLocalizedText(u"DefaultFileName")));
+    thePanel->setWindowModality(Qt::WindowModal);
+    thePanel->setAttribute(Qt::WA_DeleteOnClose);
+
+    // The accessory row: width and height in pixels.
+    QWidget *theAccessory = new QWidget(thePanel);
+    theAccessory->setObjectName("SaveImageAccessory");
+    theAccessory->setFixedSize(316, 38);
+    QFont theFont = theAccessory->font();
+    theFont.setPixelSize(13);
+    theAccessory->setFont(theFont);
+    QLineEdit *theWidthField = new QLineEdit(theAccessory);
+    QLineEdit *theHeightField = new QLineEdit(theAccessory);
+    theWidthField->setObjectName("WidthField");
+    theHeightField->setObjectName("HeightField");
+    const struct {
+        QWidget *itsWidget;
+        TarvexRect itsFrame;
+    } theFields[] = {
+        {MakeLabel(GetQStringFromZeroTerminatedString(GetLocalizedText(u"WidthLabel")),
+             Qt::AlignRight, theAccessory),
+            {-3, 11, 79, 17}},
+        {theWidthField, {81, 8, 50, 22}},
+        {MakeLabel("px", Qt::AlignLeft, theAccessory), {136, 11, 21, 17}},
+        {MakeLabel(GetQStringFromZeroTerminatedString(GetLocalizedText(u"HeightLabel")),
+             Qt::AlignRight, theAccessory),
+            {159, 11, 79, 17}},
+        {theHeightField, {243, 8, 50, 22}},
+        {MakeLabel("px", Qt::AlignLeft, theAccessory), {298, 11, 21, 17}},
+    };
+    for (const auto &theField : theFields)
+        theField.itsWidget->setGeometry(QtGeometryFromFrame(theField.itsFrame, 38));
+    theWidthField->setAlignment(Qt::AlignRight);
+    theHeightField->setAlignment(Qt::AlignRight);
+
+    TarvexViewSize theSize = theView != nullptr ? theView->viewSize() : TarvexViewSize {0, 0, 0, 0};
+    theWidthField->setText(QString::number((long long)theSize.itsWidth));
+    theHeightField->setText(QString::number((long long)theSize.itsHeight));
+
+    if (QGridLayout *theLayout = qobject_cast<QGridLayout *>(thePanel->layout()))
+        theLayout->addWidget(theAccessory, theLayout->rowCount(), 0, 1, theLayout->columnCount());
+
+    QObject::connect(thePanel, &QFileDialog::finished, this,
+        [this, thePanel, theWidthField, theHeightField](int aResult) {
+            if (aResult == QDialog::Accepted && !thePanel->selectedFiles().isEmpty())
+                saveImage(thePanel->selectedFiles().first(), IntValueOfText(theWidthField->text()),
+                    IntValueOfText(theHeightField->text()));
+            if (itsMainView != nullptr)
+                itsMainView->resumeAnimation();
+        });
+    thePanel->open();
+}
+
+void TarvexWindowController::saveImage(const QString &aPath, int aWidth, int aHeight)
+{
+    if (itsMainView == nullptr)
+        return;
+    QByteArray theTIFF = itsMainView->imageAsTIFFofSize(aWidth, aHeight);
+    if (theTIFF.isEmpty())
+        return;  // the reason has been shown
+
+    // Written beside the target and renamed over it, so a failure leaves no partial file.
+    QSaveFile theFile(aPath);
+    bool theWritten = theFile.open(QIODevice::WriteOnly) && theFile.write(theTIFF) == theTIFF.size()
+        && theFile.commit();
+    if (!theWritten) {
+        theFile.cancelWriting();
+        ErrorMessage(u"Couldn't save image under requested filename.", u"Save failed");
+    }
+}
+
+void TarvexWindowController::languageDidChange()
+{
+    itsWindow->setWindowTitle(GetQStringFromZeroTerminatedString(GetLocalizedText(u"WindowTitle")));
+}

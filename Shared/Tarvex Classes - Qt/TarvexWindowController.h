@@ -1,0 +1,63 @@
+// The generic controller of one window: it owns the window's model, the
+// window and (through hooks a subclass fills) its views, and answers the
+// two image commands, copying the main view's picture and saving it as TIFF.
+#pragma once
+
+#include "TarvexModel.h"
+#include "TarvexViewGeometry.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <memory>
+
+class QAction;
+class TarvexViewQt;
+class TarvexWindowQt;
+
+class TarvexWindowController : public QObject {
+    Q_OBJECT
+public:
+    TarvexWindowController();
+    ~TarvexWindowController() override;
+
+    // Creates the model, the window and the views, zooms the window and
+    // brings it to the front. False when the model cannot be made.
+    bool init();
+
+    virtual void createToolbar() { }
+    virtual void createSubviews() { }
+
+    virtual void windowWillClose();
+    virtual void windowDidResize() { }
+    virtual void windowDidMiniaturize();
+    virtual void windowDidDeminiaturize();
+    // The zoomed frame for a default frame; both are frames of the whole
+    // window (title bar and menu bar included), in screen coordinates.
+    virtual QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) { return aDefaultFrame; }
+
+    virtual bool validateMenuItem(const QAction *anItem) const;
+    void commandCopyImage();
+    void commandSaveImage();
+    virtual void languageDidChange();
+
+    // The save panel's completion: renders aWidth × aHeight pixels and
+    // writes them to aPath, reporting a refused size or a failed write.
+    void saveImage(const QString &aPath, int aWidth, int aHeight);
+
+    // Zooms the window to its standard frame on its screen.
+    void zoom();
+
+    TarvexWindowQt *window() const { return itsWindow.get(); }
+    TarvexViewQt *mainView() const { return itsMainView; }
+    std::shared_ptr<TarvexModel> model() const { return itsModel; }
+
+    // The window's content area and frame conversions, as the layout uses them.
+    QRect contentRectForFrameRect(const QRect &aFrame) const;
+    QRect frameRectForContentRect(const QRect &aContent) const;
+
+protected:
+    std::shared_ptr<TarvexModel> itsModel;
+    std::unique_ptr<TarvexWindowQt> itsWindow;
+    TarvexViewQt *itsMainView = nullptr;  // owned by the window's widgets
+};

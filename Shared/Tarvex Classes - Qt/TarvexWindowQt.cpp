@@ -1,0 +1,75 @@
+#include "TarvexWindowQt.h"
+
+#include "TarvexWindowController.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMenuBar>
+
+TarvexWindowQt::TarvexWindowQt(TarvexWindowController *aController)
+    : itsController(aController)
+    , itsContentView(new QWidget(this))
+{
+}
+
+void TarvexWindowQt::setMenuBar(QMenuBar *aMenuBar)
+{
+    itsMenuBar = aMenuBar;
+    if (itsMenuBar != nullptr)
+        itsMenuBar->setParent(this);
+    layOutContent();
+}
+
+int TarvexWindowQt::menuBarHeight() const
+{
+    return itsMenuBar != nullptr ? itsMenuBar->sizeHint().height() : 0;
+}
+
+void TarvexWindowQt::setContentSize(int aWidth, int aHeight)
+{
+    resize(aWidth, aHeight + menuBarHeight());
+    layOutContent();
+}
+
+void TarvexWindowQt::setContentMinimumSize(int aWidth, int aHeight)
+{
+    setMinimumSize(aWidth, aHeight + menuBarHeight());
+}
+
+void TarvexWindowQt::layOutContent()
+{
+    // Laid out by hand, so the content's size is right at once, before the
+    // window is first shown.
+    int theMenuHeight = menuBarHeight();
+    if (itsMenuBar != nullptr)
+        itsMenuBar->setGeometry(0, 0, width(), theMenuHeight);
+    QRect theContent(0, theMenuHeight, width(), std::max(0, height() - theMenuHeight));
+    if (itsContentView->geometry() != theContent) {
+        itsContentView->setGeometry(theContent);
+        if (itsController != nullptr)
+            itsController->windowDidResize();
+    }
+}
+
+void TarvexWindowQt::resizeEvent(QResizeEvent *)
+{
+    layOutContent();
+}
+
+void TarvexWindowQt::closeEvent(QCloseEvent *anEvent)
+{
+    anEvent->accept();
+    if (itsController != nullptr)
+        itsController->windowWillClose();
+}
+
+void TarvexWindowQt::changeEvent(QEvent *anEvent)
+{
+    if (anEvent->type() == QEvent::WindowStateChange && itsController != nullptr) {
+        if (isMinimized())
+            itsController->windowDidMiniaturize();
+        else
+            itsController->windowDidDeminiaturize();
+    }
+    QWidget::changeEvent(anEvent);
+}

@@ -1,0 +1,21 @@
+// The game's view: draws the maze and turns the mouse into ball drags and
+// trackball turns.
+#pragma once
+
+#include "KesmorMouse.h"
+#include "TarvexViewQt.h"
+
+class KesmorGameView : public TarvexViewQt {
+    Q_OBJECT
+public:
+    // Opaque, with a depth buffer and multisampling; no stereo, no stencil.
+    explicit KesmorGameView(std::shared_ptr<TarvexModel> aModel);
+
+    // The mouse event's place in the view (points, y upwards) and the view's size.
+    MouseLocation mouseLocation(const QMouseEvent *anEvent) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *anEvent) override;
+    void mouseMoveEvent(QMouseEvent *anEvent) override;
+    void mouseReleaseEvent(QMouseEvent *anEvent) override;
+};

@@ -1,0 +1,196 @@
+#include "KesmorWindowController.h"
+
+#include "KesmorGameView.h"
+#include "KesmorMaze.h"
+#include "KesmorSlider.h"
+#include "TarvexLanguage.h"
+#include "TarvexStringQt.h"
+#include "TarvexWindowQt.h"
+
+#include <QPalette>
+
+namespace {
+
+const double kControlPanelWidth = 352.0;
+const double kThresholdContentWidth = 704.0;  // twice the panel
+
+const struct {
+    int32_t itsMazeSize;
+    const Char16 *itsTitleKey;
+} kResetButtons[3] = {
+    {2, u"NewMaze-Size2"},
+    {3, u"NewMaze-Size3"},
+    {4, u"NewMaze-Size4"},
+};
+
+QString Localized(const Char16 *aKey)
+{
+    return GetQStringFromZeroTerminatedString(GetLocalizedText(aKey));
+}
+
+}  // namespace
+
+bool KesmorWindowController::init()
+{
+    if (!TarvexWindowController::init())
+        return false;
+
+    QPalette thePalette = itsWindow->palette();
+    thePalette.setColor(QPalette::Window, QColor::fromRgbF(0.625f, 0.75f, 0.875f, 1.0f));
+    itsWindow->setPalette(thePalette);
+    itsWindow->setAutoFillBackground(true);
+    itsWindow->setContentMinimumSize(608, 256);
+    return true;
+}
+
+void KesmorWindowController::LayOutViews(
+    double aWidth, double aHeight, TarvexRect *aGameViewFrame, TarvexRect *aPanelFrame)
+{
+    double theGameWidth =
+        aWidth >= kThresholdContentWidth ? aWidth - kControlPanelWidth : aWidth / 2;
+    double thePanelWidth = aWidth >= kThresholdContentWidth ? kControlPanelWidth : aWidth / 2;
+    *aGameViewFrame = {0, 0, theGameWidth, aHeight};
+    *aPanelFrame = {theGameWidth, 0, thePanelWidth, aHeight};
+}
+
+QRect KesmorWindowController::StandardContentRect(const QRect &aDefaultContent)
+{
+    QRect theContent = aDefaultContent;
+    if (theContent.width() >= kThresholdContentWidth) {
+        int theSide = std::min(theContent.width() - (int)kControlPanelWidth, theContent.height());
+        theContent.setWidth(theSide + (int)kControlPanelWidth);
+        theContent.setHeight(theSide);
+    }
+    return theContent;
+}
+
+void KesmorWindowController::createSubviews()
+{
+    QWidget *theContent = itsWindow->contentView();
+    double W = theContent->width(), H = theContent->height();
+
+    itsKesmorGameView = new KesmorGameView(itsModel);
+    itsKesmorGameView->embedIn(theContent);
+    itsMainView = itsKesmorGameView;
+
+    itsControlPanelView = new TarvexAutoresizingView(theContent);
+    itsGameViewFrame = {0, 0, W - kControlPanelWidth, H};
+    itsControlPanelFrame = {W - kControlPanelWidth, 0, kControlPanelWidth, H};
+    applyFrames();
+
+    const double bw = kControlPanelWidth, bh = H, top = bh - 20;
+    QFont theButtonFont = itsControlPanelView->font();
+    theButtonFont.setPixelSize(13);
+    for (int i = 0; i < 3; i++) {
+        QPushButton *theButton = new QPushButton(Localized(kResetButtons[i].itsTitleKey));
+        theButton->setProperty("tag", kResetButtons[i].itsMazeSize);
+        theButton->setFont(theButtonFont);
+        theButton->setEnabled(true);
+        itsControlPanelView->addAutoresizingChild(
+            theButton, {(bw - 288) / 2, top - 32 - 36 * i, 288, 32});
+        connect(
+            theButton, &QPushButton::clicked, this, [this, theButton] { resetMaze(theButton); });
+        itsResetButtons[i] = theButton;
+    }
+
+    its4DShearFactorSlider = new TarvexDoubleSlider;
+    its4DShearFactorSlider->setDoubleRange(0.125, 2.8284271247461903);
+    ModelData *md = nullptr;
+    itsModel->lockModelData(&md);
+    double theFactor = md->its4DShearFactor;
+    itsModel->unlockModelData(&md);
+    its4DShearFactorSlider->setDoubleValue(theFactor);
+    itsControlPanelView->addAutoresizingChild(
+        its4DShearFactorSlider, {(bw - 256) / 2, top - 161, 256, 21});
+    connect(its4DShearFactorSlider, &QSlider::valueChanged, this,
+        [this] { set4DShearFactor(its4DShearFactorSlider); });
+
+    its4DShearFactorLabel = new QLabel;
+    QFont theLabelFont = itsControlPanelView->font();
+    theLabelFont.setPixelSize(14);
+    its4DShearFactorLabel->setFont(theLabelFont);
+    its4DShearFactorLabel->setAlignment(Qt::AlignCenter);
+    its4DShearFactorLabel->setEnabled(false);
+    // A caption, not a control: keep it readable although it takes no input.
+    QPalette theLabelPalette = its4DShearFactorLabel->palette();
+    theLabelPalette.setColor(QPalette::Disabled, QPalette::WindowText,
+        theLabelPalette.color(QPalette::Active, QPalette::WindowText));
+    its4DShearFactorLabel->setPalette(theLabelPalette);
+    its4DShearFactorLabel->setAutoFillBackground(false);
+    itsControlPanelView->addAutoresizingChild(
+        its4DShearFactorLabel, {(bw - 256) / 2, top - 178.5, 256, 17.5});
+
+    itsKesmorGameView->viewDidMoveToWindow(true);
+}
+
+void KesmorWindowController::applyFrames()
+{
+    double H = itsWindow->contentView()->height();
+    itsKesmorGameView->widget()->setGeometry(QtGeometryFromFrame(itsGameViewFrame, H));
+    itsControlPanelView->setGeometry(QtGeometryFromFrame(itsControlPanelFrame, H));
+}
+
+void KesmorWindowController::windowWillClose()
+{
+    if (itsKesmorGameView != nullptr)
+        itsKesmorGameView->pauseAnimation();
+    TarvexWindowController::windowWillClose();
+}
+
+QRect KesmorWindowController::windowWillUseStandardFrame(const QRect &aDefaultFrame)
+{
+    if (itsWindow->isFullScreen())
+        return aDefaultFrame;
+    QRect theContent = StandardContentRect(contentRectForFrameRect(aDefaultFrame));
+    return frameRectForContentRect(theContent);
+}
+
+void KesmorWindowController::windowDidResize()
+{
+    if (itsKesmorGameView == nullptr || itsControlPanelView == nullptr)
+        return;
+    QWidget *theContent = itsWindow->contentView();
+    LayOutViews(
+        theContent->width(), theContent->height(), &itsGameViewFrame, &itsControlPanelFrame);
+    applyFrames();
+    theContent->update();
+}
+
+bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
+{
+    return TarvexWindowController::validateMenuItem(anItem);
+}
+
+void KesmorWindowController::languageDidChange()
+{
+    TarvexWindowController::languageDidChange();
+    for (int i = 0; i < 3; i++)
+        if (itsResetButtons[i] != nullptr)
+            itsResetButtons[i]->setText(Localized(kResetButtons[i].itsTitleKey));
+    if (its4DShearFactorLabel != nullptr)
+        its4DShearFactorLabel->setText(Localized(u"4D Shear"));
+}
+
+void KesmorWindowController::resetMaze(QObject *aSender)
+{
+    bool theOk = false;
+    int theSize = aSender != nullptr ? aSender->property("tag").toInt(&theOk) : 0;
+    if (!theOk || theSize < 2 || theSize > 4)
+        return;  // only the new-maze buttons send this
+    ModelData *md = nullptr;
+    itsModel->lockModelData(&md);
+    ResetMaze(md, (unsigned int)theSize);
+    itsModel->unlockModelData(&md);
+}
+
+void KesmorWindowController::set4DShearFactor(QObject *aSender)
+{
+    TarvexDoubleSlider *theSlider = qobject_cast<TarvexDoubleSlider *>(aSender);
+    if (theSlider == nullptr)
+        return;
+    double theValue = theSlider->doubleValue();
+    ModelData *md = nullptr;
+    itsModel->lockModelData(&md);
+    Set4DShearFactor(md, theValue);
+    itsModel->unlockModelData(&md);
+}

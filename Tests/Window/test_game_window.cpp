@@ -1,0 +1,280 @@
+// The game window on the real toolkit: layout and zoom, the new-maze buttons
+// and the slider, a drag on the ball in the real view, the animation loop's
+// pauses, and an image of the view.
+#include "ErrorRecorder.h"
+#include "KesmorGameView.h"
+#include "KesmorMaze.h"
+#include "KesmorSimulation.h"
+#include "KesmorSlider.h"
+#include "KesmorWindowController.h"
+#include "TarvexLanguage.h"
+#include "TarvexMatrices.h"
+#include "TarvexRotations.h"
+#include "TarvexStringQt.h"
+#include "TarvexWindowQt.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+void ProcessEventsFor(int aMilliseconds)
+{
+    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
+    while (std::chrono::steady_clock::now() < theEnd)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool ProcessEventsUntil(const std::function<bool()> &aCondition, int aMilliseconds = 5000)
+{
+    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
+    while (!aCondition() && std::chrono::steady_clock::now() < theEnd)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return aCondition();
+}
+
+TEST(GameWindowLayout, SplitsTheContentAtTheThresholdWidth)
+{
+    struct {
+        double itsWidth;
+        TarvexRect itsGame, itsPanel;
+    } const theCases[] = {
+        {704, {0, 0, 352, 500}, {352, 0, 352, 500}},
+        {703, {0, 0, 351.5, 500}, {351.5, 0, 351.5, 500}},
+        {1252, {0, 0, 900, 500}, {900, 0, 352, 500}},
+        {608, {0, 0, 304, 500}, {304, 0, 304, 500}},
+    };
+    for (const auto &c : theCases) {
+        TarvexRect theGame, thePanel;
+        KesmorWindowController::LayOutViews(c.itsWidth, 500, &theGame, &thePanel);
+        EXPECT_EQ(theGame.itsWidth, c.itsGame.itsWidth) << c.itsWidth;
+        EXPECT_EQ(thePanel.itsX, c.itsPanel.itsX) << c.itsWidth;
+        EXPECT_EQ(thePanel.itsWidth, c.itsPanel.itsWidth) << c.itsWidth;
+        EXPECT_EQ(theGame.itsHeight, 500);
+    }
+}
+
+TEST(GameWindowLayout, ZoomMakesTheGameViewSquare)
+{
+    struct {
+        QRect itsDefault, itsZoomed;
+    } const theCases[] = {
+        {QRect(0, 0, 1600, 900), QRect(0, 0, 1252, 900)},
+        {QRect(10, 20, 1000, 800), QRect(10, 20, 1000, 648)},
+        {QRect(0, 0, 700, 900), QRect(0, 0, 700, 900)},  // below the threshold: unchanged
+    };
+    for (const auto &c : theCases)
+        EXPECT_EQ(KesmorWindowController::StandardContentRect(c.itsDefault), c.itsZoomed);
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        itsController.reset(new KesmorWindowController);
+        ASSERT_TRUE(itsController->init());
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isExposed(); }));
+        itsController->window()->activateWindow();
+        ProcessEventsFor(100);
+    }
+    void TearDown() override { itsController.reset(); }
+
+    KesmorGameView *view() const { return itsController->gameView(); }
+
+    template <typename F> auto WithModel(F aWork)
+    {
+        ModelData *md = nullptr;
+        itsController->model()->lockModelData(&md);
+        auto theResult = aWork(md);
+        itsController->model()->unlockModelData(&md);
+        return theResult;
+    }
+
+    // Where the ball is seen in the view, in the view's points from its top-left corner.
+    QPointF BallOnScreen()
+    {
+        return WithModel([this](ModelData *md) {
+            Vector4 p;
+            GetSliderPosition(md, &p);
+            double n = md->itsMazeSize;
+            Vector4 theMaze = {
+                p.x * 2 / (n - 1) - 1, p.y * 2 / (n - 1) - 1, p.z * 2 / (n - 1) - 1, 1};
+            Matrix4 R;
+            MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
+            Vector4 v;
+            RowVectorTimesMatrix(&theMaze, R, &v);
+            double f = 4.5 / (v.z + 6);
+            double w = view()->width(), h = view()->height(), s = 0.5 * std::min(w, h);
+            return QPointF(w / 2 + f * v.x / 1.5 * s, h / 2 - f * v.y / 1.5 * s);
+        });
+    }
+
+    void SendMouse(QEvent::Type aType, QPointF aPoint, Qt::MouseButtons aButtons)
+    {
+        QMouseEvent theEvent(
+            aType, aPoint, view()->mapToGlobal(aPoint), Qt::LeftButton, aButtons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view(), &theEvent);
+    }
+
+    std::unique_ptr<KesmorWindowController> itsController;
+};
+
+TEST_F(GameWindow, OpensZoomedWithASquareGameViewAndNoMaze)
+{
+    EXPECT_TRUE(itsController->window()->isVisible());
+    TarvexRect theGame = itsController->gameViewFrame(),
+               thePanel = itsController->controlPanelFrame();
+    EXPECT_EQ(theGame.itsWidth, theGame.itsHeight);
+    EXPECT_EQ(thePanel.itsWidth, 352);
+    EXPECT_EQ(view()->width(), (int)theGame.itsWidth);
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->itsMazeSize; }), 0u);
+    // Every text comes from the dictionary.
+    EXPECT_EQ(itsController->resetButton(2)->text(),
+        GetQStringFromZeroTerminatedString(GetLocalizedText(u"NewMaze-Size4")));
+    EXPECT_EQ(itsController->shearLabel()->text(),
+        GetQStringFromZeroTerminatedString(GetLocalizedText(u"4D Shear")));
+    EXPECT_EQ(itsController->window()->windowTitle(),
+        GetQStringFromZeroTerminatedString(GetLocalizedText(u"WindowTitle")));
+    EXPECT_NE(itsController->window()->windowTitle(), QString("<text not found>"));
+}
+
+TEST_F(GameWindow, ButtonsMakeMazesOfTheirSizeAndTheSliderSetsTheShear)
+{
+    for (int i : {1, 0, 2}) {
+        itsController->resetButton(i)->click();
+        EXPECT_EQ(WithModel([](ModelData *md) { return md->itsMazeSize; }), (unsigned int)(i + 2));
+    }
+    itsController->shearSlider()->setDoubleValue(2.8284271247461903);
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->its4DShearFactor; }), 2.8284271247461903);
+    itsController->shearSlider()->setDoubleValue(0.125);
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->its4DShearFactor; }), 0.125);
+
+    // Only the slider may set the shear.
+    itsController->set4DShearFactor(itsController->resetButton(0));
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->its4DShearFactor; }), 0.125);
+}
+
+TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
+{
+    itsController->resetButton(0)->click();
+    WithModel([](ModelData *md) {
+        md->itsAngularVelocity = {0, 0, 0};
+        md->itsOrientation = {0.9238795325112867, 0.1, 0.3, 0.2};  // turned so no edge is end-on
+        double n = std::sqrt(0.9238795325112867 * 0.9238795325112867 + 0.14);
+        md->itsOrientation = {0.9238795325112867 / n, 0.1 / n, 0.3 / n, 0.2 / n};
+        return 0;
+    });
+    MazePoint theStart = WithModel([](ModelData *md) { return md->itsSlider.itsNode; });
+
+    QPointF theBall = BallOnScreen();
+    SendMouse(QEvent::MouseButtonPress, theBall, Qt::LeftButton);
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->itsDragType; }), DragSlider);
+
+    // Sweep in a circle around the ball: some direction follows an edge.
+    for (int i = 0; i <= 64; i++) {
+        double a = i * 2 * M_PI / 16;
+        SendMouse(QEvent::MouseMove, theBall + QPointF(std::cos(a), std::sin(a)) * (10 + 2 * i),
+            Qt::LeftButton);
+    }
+    SendMouse(QEvent::MouseButtonRelease, theBall, Qt::NoButton);
+
+    bool theMoved = WithModel([&](ModelData *md) {
+        const SliderPosition &s = md->itsSlider;
+        return s.itsPlacement == SliderOnEdge || s.itsNode.x != theStart.x
+            || s.itsNode.y != theStart.y || s.itsNode.z != theStart.z || s.itsNode.w != theStart.w;
+    });
+    EXPECT_TRUE(theMoved);
+}
+
+TEST_F(GameWindow, DrawsWhileSpinningAndNothingAtRest)
+{
+    itsController->resetButton(1)->click();
+    ASSERT_TRUE(view()->isAnimationRunning());
+
+    WithModel([](ModelData *md) {
+        md->itsAngularVelocity = {0.2, 0.1, 0};
+        return 0;
+    });
+    uint64_t theBefore = view()->framesDrawn();
+    ProcessEventsFor(500);
+    EXPECT_GT(view()->framesDrawn(), theBefore + 3);
+
+    WithModel([](ModelData *md) {
+        md->itsAngularVelocity = {0, 0, 0};
+        SimulationEnd(md);
+        return 0;
+    });
+    ProcessEventsFor(100);  // the last requested frame
+    uint64_t theAtRest = view()->framesDrawn();
+    ProcessEventsFor(400);
+    EXPECT_EQ(view()->framesDrawn(), theAtRest);
+}
+
+TEST_F(GameWindow, MinimizingPausesTheLoopAndRestoringResumesIt)
+{
+    ASSERT_TRUE(view()->isAnimationRunning());
+    itsController->window()->showMinimized();
+    ProcessEventsUntil([this] { return !view()->isAnimationRunning(); }, 2000);
+    EXPECT_FALSE(view()->isAnimationRunning());
+    itsController->window()->showNormal();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }, 2000));
+}
+
+TEST_F(GameWindow, AnImageOfTheViewShowsTheMazeInsideATransparentMargin)
+{
+    itsController->resetButton(1)->click();
+    QByteArray theTIFF = view()->imageAsTIFFofSize(300, 200);
+    ASSERT_FALSE(theTIFF.isEmpty());
+
+    // Read it back through libtiff from memory.
+    char theName[] = "/tmp/kesmor-view-XXXXXX";
+    int theFd = mkstemp(theName);
+    ASSERT_GE(theFd, 0);
+    ASSERT_EQ(write(theFd, theTIFF.constData(), (size_t)theTIFF.size()), (ssize_t)theTIFF.size());
+    close(theFd);
+    TIFF *theFile = TIFFOpen(theName, "r");
+    ASSERT_NE(theFile, nullptr);
+    uint32_t w = 0, h = 0;
+    TIFFGetField(theFile, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(theFile, TIFFTAG_IMAGELENGTH, &h);
+    EXPECT_EQ(w, 300u);
+    EXPECT_EQ(h, 200u);
+    std::vector<uint32_t> thePixels(w * h);
+    ASSERT_EQ(
+        TIFFReadRGBAImageOriented(theFile, w, h, thePixels.data(), ORIENTATION_TOPLEFT, 0), 1);
+    TIFFClose(theFile);
+    unlink(theName);
+
+    // The wide image leaves its side margins empty; the middle shows colour.
+    EXPECT_EQ(TIFFGetA(thePixels[100 * w + 2]), 0u);
+    EXPECT_EQ(TIFFGetA(thePixels[100 * w + w - 3]), 0u);
+    int theOpaque = 0;
+    for (uint32_t y = 50; y < 150; y++)
+        for (uint32_t x = 100; x < 200; x++)
+            theOpaque += TIFFGetA(thePixels[y * w + x]) > 200;
+    EXPECT_GT(theOpaque, 1000);
+}
+
+TEST_F(GameWindow, AZeroImageSizeIsRefusedWithItsMessage)
+{
+    // The alert is answered by the error recorder in this test's process.
+    ErrorRecorder theRecorder;
+    EXPECT_TRUE(view()->imageAsTIFFofSize(0, 300).isEmpty());
+    EXPECT_TRUE(view()->imageAsTIFFofSize(0.9, 300).isEmpty());
+    ASSERT_EQ(theRecorder.errors().size(), 2u);
+    EXPECT_EQ(theRecorder.errors()[0].itsMessage, u"Image width or height is zero.");
+    EXPECT_EQ(theRecorder.errors()[0].itsTitle, u"Error in -imageAsBitmapImageRep");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The main of the game-window tests: the toolkit set up as the game's main
+// sets it up, in English.
+#include "TarvexAlertsQt.h"
+#include "TarvexLanguage.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
+    QSurfaceFormat theDefault;
+    theDefault.setVersion(3, 3);
+    theDefault.setProfile(QSurfaceFormat::CoreProfile);
+    QSurfaceFormat::setDefaultFormat(theDefault);
+    QApplication theApplication(argc, argv);
+    SetCurrentLanguage(u"en");
+    int theStatus = RUN_ALL_TESTS();
+    SetCurrentLanguage(u"--");
+    return theStatus;
+}
