@@ -11,6 +11,11 @@ struct Game {
     unsigned int itsSeed;
 };
 
+void PrintTo(const Game &aGame, std::ostream *anOut)
+{
+    *anOut << "size " << aGame.itsMazeSize << ", seed " << aGame.itsSeed;
+}
+
 class PlayThrough : public ::testing::TestWithParam<Game> { };
 
 TEST_P(PlayThrough, DraggingAlongThePathSolvesTheMazeWithOneSound)

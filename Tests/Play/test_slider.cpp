@@ -160,6 +160,24 @@ TEST_F(SliderOnHandMadeMaze, StartingBackwardAlongAnInboundEdgeMovesTheBallBackF
     }
 }
 
+TEST_F(SliderOnHandMadeMaze, ADragExactlyBetweenTwoEdgesTakesTheLowerDirection)
+{
+    // Unturned, the x and y edges from the centre point right and up on the
+    // screen; a drag along the diagonal follows both equally well.
+    md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
+    AddEdge(kCentre, 0);
+    AddEdge(kCentre, 1);
+    PutBallAt(kCentre);
+    const ScreenPoint theStart = PictureOfBall(md.get());
+    ASSERT_EQ(theStart.x, 400.0);
+    ASSERT_EQ(theStart.y, 300.0);
+    Player thePlayer(md.get());
+    thePlayer.Press(theStart);
+    thePlayer.MoveTo({430.0, 330.0});
+    EXPECT_EQ(md->itsSlider.itsPlacement, SliderOnEdge);
+    EXPECT_EQ(md->itsSlider.itsDirection, 0);
+}
+
 struct Release {
     float itsDistance;
     bool itsGoalAtUpperEnd;
@@ -167,6 +185,12 @@ struct Release {
     bool itsAtUpperEnd;  // where a ball at a node ends up
     bool itsSolved;
 };
+
+void PrintTo(const Release &r, std::ostream *anOut)
+{
+    *anOut << "distance " << r.itsDistance << ", goal at the "
+           << (r.itsGoalAtUpperEnd ? "upper" : "lower") << " end";
+}
 
 class ReleaseOnAnEdge : public SliderOnHandMadeMaze,
                         public ::testing::WithParamInterface<Release> { };
@@ -210,6 +234,17 @@ INSTANTIATE_TEST_SUITE_P(Distances, ReleaseOnAnEdge,
         Release {0.5f, true, SliderOnEdge, false, false},
         Release {0.5f, false, SliderOnEdge, false, false},
         Release {0.13f, false, SliderOnEdge, false, false}));
+
+TEST_F(SliderOnHandMadeMaze, ASecondReleaseOnTheGoalPlaysNothing)
+{
+    SoundRecorder theSounds;
+    md->itsGoal = kCentre;
+    PutBallAt(kCentre);
+    ReleaseSlider(md.get());
+    ReleaseSlider(md.get());
+    EXPECT_TRUE(md->itsMazeIsSolved);
+    EXPECT_EQ(theSounds.sounds().size(), 1u);
+}
 
 TEST_F(SliderOnHandMadeMaze, TheBallIsDrawnOnItsTrack)
 {
