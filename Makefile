@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
 CMAKE_EXTRA ?=
 
-.PHONY: run test sanitize bench deps build clean
+.PHONY: run test sanitize fuzz bench deps build clean
 
 deps:
 	@tools/install-deps.sh
@@ -24,10 +24,17 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		tools/run-tests.sh $(BUILD)-asan -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
 
+# libFuzzer targets (clang, AddressSanitizer) run about a minute each.
+fuzz: deps
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DKESMOR_FUZZ=ON -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF \
+		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_EXTRA) >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kesmor_fuzz_run
+
 bench: deps
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-release -j $(JOBS)
 	@for b in $(BUILD)-release/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release $(BUILD)-fuzz
