@@ -31,10 +31,18 @@ fuzz: deps
 		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_EXTRA) >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kesmor_fuzz_run
 
+# ThreadSanitizer over the tests where threads meet: the model lock, the
+# display link, alerts from other threads, and the window under load.
+TSAN_TESTS = test_model test_display_link test_alerts test_game_window test_stress
+tsan: deps
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
+		KESMOR_BUILD_TARGETS="$(TSAN_TESTS)" KESMOR_CTEST_ARGS="-R ^(Model|DisplayLink|Alerts|GameWindow|Stress)" \
+		tools/run-tests.sh $(BUILD)-tsan -DKESMOR_SANITIZE=thread -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
+
 bench: deps
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-release -j $(JOBS)
 	@for b in $(BUILD)-release/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz

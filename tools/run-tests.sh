@@ -8,7 +8,9 @@ BUILD_DIR=${1:-build}
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# KESMOR_BUILD_TARGETS limits the build (the sanitizer passes need only some tests).
+# shellcheck disable=SC2086
+cmake --build "$BUILD_DIR" -j "$JOBS" ${KESMOR_BUILD_TARGETS:+--target $KESMOR_BUILD_TARGETS}
 
 # A private runtime folder and a virtual display for the window tests.
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -19,4 +21,5 @@ export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=dummy
 
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${KESMOR_CTEST_ARGS:-}
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${KESMOR_CTEST_ARGS:-} \
+    --no-tests=error
