@@ -4,6 +4,17 @@
 
 #include <QOpenGLContext>
 
+#include <atomic>
+
+namespace {
+std::atomic<bool> gRefuseAllPixelFormats {false};
+}
+
+void RefuseAllPixelFormatsForTesting(bool aRefuse)
+{
+    gRefuseAllPixelFormats = aRefuse;
+}
+
 void GetPixelFormatAttributes(bool aDepthBuffer, bool aMultisampling, bool aStereo,
     bool aStencilBuffer, uint32_t *anAttributeArray, unsigned int anArrayLength)
 {
@@ -131,7 +142,8 @@ std::optional<QSurfaceFormat> GetPixelFormat(
 
         QOpenGLContext theProbe;
         theProbe.setFormat(theRequest);
-        if (theProbe.create() && ContextMeetsRequest(theRequest, theProbe.format()))
+        if (!gRefuseAllPixelFormats && theProbe.create()
+            && ContextMeetsRequest(theRequest, theProbe.format()))
             return theRequest;
     }
     return std::nullopt;

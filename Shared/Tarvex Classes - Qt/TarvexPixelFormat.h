@@ -35,6 +35,9 @@ QSurfaceFormat SurfaceFormatFromAttributes(const uint32_t *anAttributes);
 // True when a context made with aRequest has at least what it asked for.
 bool ContextMeetsRequest(const QSurfaceFormat &aRequest, const QSurfaceFormat &anActual);
 
+// Tests only: makes every request fail, as on a machine without a usable GL.
+void RefuseAllPixelFormatsForTesting(bool aRefuse);
+
 // The first of the four requests that a context meets, or nothing.
 std::optional<QSurfaceFormat> GetPixelFormat(
     bool aDepthBuffer, bool aMultisampling, bool aStereo, bool aStencilBuffer);

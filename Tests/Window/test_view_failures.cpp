@@ -1,0 +1,96 @@
+// The view's fatal failures, each in a fresh process: a shader that does not
+// compile and a machine without a usable surface format. Each shows exactly
+// one alert with its defined texts, then the program exits with status 1.
+#include "KesmorGameView.h"
+#include "KesmorWindowController.h"
+#include "TarvexFailures.h"
+#include "TarvexLanguage.h"
+#include "TarvexPixelFormat.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string UTF8(const Char16 *aText)
+{
+    return aText != nullptr ? QString::fromUtf16(aText).toStdString() : std::string("(null)");
+}
+
+// Prints each alert, and whether it shows the texts expected; a second
+// alert ends the process with another status.
+int gAlertCount = 0;
+std::string gExpectedTitle, gExpectedMessage;
+void PrintAlert(const Char16 *aMessage, const Char16 *aTitle)
+{
+    if (++gAlertCount > 1) {
+        std::fprintf(stderr, "SECOND ALERT\n");
+        std::_Exit(3);
+    }
+    std::fprintf(stderr, "ALERT [%s] %s\n", UTF8(aTitle).c_str(), UTF8(aMessage).c_str());
+    if (UTF8(aTitle) == gExpectedTitle && UTF8(aMessage) == gExpectedMessage)
+        std::fprintf(stderr, "AS EXPECTED\n");
+}
+
+// A copy of the resource folder with one file replaced.
+std::string BrokenResources(const std::string &aFile, const std::string &aContents)
+{
+    namespace fs = std::filesystem;
+    fs::path theCopy = fs::temp_directory_path() / ("kesmor-broken-" + std::to_string(getpid()));
+    fs::remove_all(theCopy);
+    fs::copy(std::getenv("KESMOR_RESOURCE_DIR"), theCopy, fs::copy_options::recursive);
+    std::ofstream(theCopy / aFile, std::ios::trunc) << aContents;
+    return theCopy.string();
+}
+
+class ViewFailureDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ViewFailureDeathTest, AShaderThatDoesNotCompileShowsOneSetUpAlertAndExits)
+{
+    EXPECT_EXIT(
+        {
+            setenv("KESMOR_RESOURCE_DIR",
+                BrokenResources("Shaders/Kesmor-Color.fs", "this is not GLSL;\n").c_str(), 1);
+            SetErrorPresenter(&PrintAlert);
+            KesmorWindowController theController;
+            theController.init();
+            theController.resetButton(1)->click();  // and keep the loop drawing
+            auto theEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < theEnd)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::exit(0);  // reached only if no failure was reported
+        },
+        ::testing::ExitedWithCode(1), "ALERT \\[OpenGL Setup Error\\] ");
+}
+
+TEST_F(ViewFailureDeathTest, NoUsableSurfaceFormatShowsTheTranslatedAlert)
+{
+    EXPECT_EXIT(
+        {
+            SetCurrentLanguage(u"fr");
+            gExpectedMessage = UTF8(GetLocalizedText(u"Failed to get pixel format"));
+            gExpectedTitle = UTF8(GetLocalizedText(u"WindowTitle"));
+            if (gExpectedMessage == "Failed to get pixel format" || gExpectedMessage[0] == '<')
+                std::exit(2);  // the French dictionary must translate it
+            SetErrorPresenter(&PrintAlert);
+            RefuseAllPixelFormatsForTesting(true);
+            KesmorGameView theView(nullptr);
+            std::shared_ptr<TarvexModel> theModel = TarvexModel::Create();
+            KesmorGameView theOtherView(theModel);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "AS EXPECTED");
+}
+
+}  // namespace
