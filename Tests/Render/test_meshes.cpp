@@ -234,4 +234,27 @@ TEST(BallMesh, ShortageOfMemoryStopsWithTheNamedAssertion)
     }
 }
 
+TEST(BallMesh, InconsistentEdgeCountsStopWithTheInternalErrors)
+{
+    struct {
+        uint32_t itsEdges;
+        const char *itsReason;
+    } const theCases[] = {
+        {11, "Internal error #1 in SubdivideTriangulation."},  // more midpoints than edges
+        {13, "Internal error #2 in SubdivideTriangulation."},  // fewer midpoints than edges
+    };
+    for (const auto &c : theCases) {
+        ChildResult theResult = RunInChild([&] {
+            Triangulation theOld = {}, theNew = {};
+            InitOctahedron(&theOld);
+            theOld.itsNumEdges = c.itsEdges;
+            SubdivideTriangulation(&theOld, &theNew);
+        });
+        EXPECT_EQ(theResult.itsExitStatus, 1);
+        EXPECT_TRUE(IsAssertionReport(
+            theResult.itsStdout, "KesmorBall.cpp", "SubdivideTriangulation", c.itsReason))
+            << theResult.itsStdout;
+    }
+}
+
 }  // namespace

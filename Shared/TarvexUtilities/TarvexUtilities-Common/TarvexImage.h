@@ -1,0 +1,23 @@
+// Off-screen pictures: drawing a frame into a framebuffer of any size and
+// reading its pixels back, and turning the rows over.
+//
+// Pixel buffers hold width × height pixels of 4 bytes (R, G, B, A, alpha
+// premultiplied as the shaders wrote it), rows tightly packed. Where nothing
+// was drawn the pixel is (0, 0, 0, 0).
+#pragma once
+
+#include "KesmorModelData.h"
+#include "TarvexTypes.h"
+
+typedef ErrorText (*RenderFunction)(ModelData *md, unsigned int aWidth, unsigned int aHeight);
+
+// Draws with aRender into a new framebuffer of aWidth × aHeight (multisampled
+// when allowed and wanted, with a depth buffer when wanted) and reads it into
+// aBuffer, bottom row first. The render function's own error is ignored.
+// The framebuffer bound before is bound again in every case.
+ErrorText RenderImageToBuffer(ModelData *md, const GraphicsCapabilities *aCapabilities,
+    bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
+    uint32_t aHeight, uint8_t *aBuffer);
+
+// Reverses the order of the rows in place (aWidth 32-bit pixels per row).
+void FlipImageVertically(uint32_t aWidth, uint32_t aHeight, uint32_t *aPixels);

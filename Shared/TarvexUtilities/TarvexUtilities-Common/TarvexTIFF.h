@@ -1,0 +1,11 @@
+// TIFF data in memory, made with libtiff: 8 bits × 4 samples, RGB with
+// associated (premultiplied) alpha, LZW, the first row the top of the picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// aPixels: aWidth × aHeight RGBA pixels, top row first, rows tightly packed.
+// Replaces the contents of *aTIFF; false (and *aTIFF empty) when libtiff fails.
+bool EncodeTIFF(
+    const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight, std::vector<uint8_t> *aTIFF);

@@ -1,0 +1,202 @@
+// The maze's own drawing: tracks and nodes, the ball (slider) and the goal.
+#include "KesmorBall.h"
+#include "KesmorMeshes.h"
+#include "KesmorRender.h"
+#include "KesmorSlider.h"
+#include "TarvexFailures.h"
+#include "TarvexGL.h"
+#include "TarvexMatrices.h"
+
+#include <cmath>
+
+namespace {
+
+// Every row (a, b, c, e) becomes (c, a, b, e): a tube along +x turns onto +y,
+// one along +y onto +z, and three turns are the identity again.
+void RotateTrackFrame(Matrix4 aFrame)
+{
+    for (int i = 0; i < 4; i++) {
+        const double a = aFrame[i][0], b = aFrame[i][1], c = aFrame[i][2];
+        aFrame[i][0] = c;
+        aFrame[i][1] = a;
+        aFrame[i][2] = b;
+    }
+}
+
+void SetColor(GLuint aProgram, const double aColor[3])
+{
+    SetUniform3f(aProgram, "uniColor", aColor[0], aColor[1], aColor[2]);
+}
+
+enum TrackPass { PassSpatialTracks = 0, PassWTracks = 1, PassNodes = 2 };
+
+}  // namespace
+
+void DrawTracks(ModelData *md)
+{
+    const unsigned int n = md->itsMazeSize;
+    if (n == 0)
+        return;
+    if (n < 2)
+        AssertionFailure(__FILE__, __LINE__, "DrawTracks", "Maze size must be at least 2");
+
+    const GraphicsDataGL *g = &md->itsGraphics;
+    const double k = 1.0 / (double)(n - 1);
+    const double theShear = md->its4DShear;
+    Matrix4 P;  // the node's placement; only its translation changes
+    SetIdentity(P);
+
+    for (int thePass = PassSpatialTracks; thePass <= PassNodes; thePass++) {
+        GLuint theProgram;
+        Matrix4 B;  // the tube's placement relative to its node
+        if (thePass == PassWTracks) {
+            theProgram = g->itsHueBlendProgram;
+            glBindTexture(GL_TEXTURE_2D, g->itsHueTexture);
+            glUseProgram(theProgram);
+            // sqrt 12 · shear / (n − 1): from a node to its +w neighbour.
+            SetUniform3f(theProgram, "uniScaleFactors", theShear * 3.4641016151377544 * k,
+                md->itsTrackRadius, md->itsTrackRadius);
+            BindTubeVAO(g->itsVertexArrays[2]);
+            CopyMatrix4(B, WTrackFrame);
+            const double t = theShear * k;  // the step's midpoint
+            B[3][0] = B[3][1] = B[3][2] = t;
+        } else {
+            theProgram = g->itsColorProgram;
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glUseProgram(theProgram);
+            if (thePass == PassSpatialTracks) {
+                SetUniform3f(
+                    theProgram, "uniScaleFactors", 1.0, md->itsTrackRadius, md->itsTrackRadius);
+                BindTubeVAO(g->itsVertexArrays[1]);
+            } else {
+                SetUniform3f(theProgram, "uniScaleFactors", md->itsNodeRadius, md->itsNodeRadius,
+                    md->itsNodeRadius);
+                BindBallVAO(g->itsVertexArrays[0]);
+            }
+            SetIdentity(B);
+            B[3][0] = 0.5;  // from the node to its +x neighbour
+        }
+
+        for (unsigned int w = 0; w < n; w++) {
+            const double theHue = 0.75 * w * k;
+            if (thePass == PassWTracks) {
+                SetUniform1f(theProgram, "uniHueA", theHue);
+                SetUniform1f(theProgram, "uniHueB", w < n - 1 ? 0.75 * (w + 1) * k : 0.0);
+            } else {
+                double theColor[4];
+                GetHueColor(theHue, theColor);
+                SetColor(theProgram, theColor);
+            }
+            const double s = (w * k) * 2.0 * theShear - theShear;
+
+            for (unsigned int x = 0; x < n; x++) {
+                P[3][0] = (double)(float)(x + s);
+                for (unsigned int y = 0; y < n; y++) {
+                    P[3][1] = (double)(float)(y + s);
+                    for (unsigned int z = 0; z < n; z++) {
+                        P[3][2] = (double)(float)(z + s);
+                        const MazeNode *N = &md->itsNodes[x][y][z][w];
+                        if (thePass == PassNodes) {
+                            CopyMatrix4(md->itsObjectPlacement, P);
+                            SetTransformUniforms(md, theProgram);
+                            DrawBallMesh();
+                        } else if (thePass == PassWTracks) {
+                            if (N->itsOutbound[3]) {
+                                MultiplyMatrices(B, P, md->itsObjectPlacement);
+                                SetTransformUniforms(md, theProgram);
+                                DrawTubeMesh();
+                            }
+                        } else {
+                            for (int d = 0; d < 3; d++) {
+                                if (N->itsOutbound[d]) {
+                                    MultiplyMatrices(B, P, md->itsObjectPlacement);
+                                    SetTransformUniforms(md, theProgram);
+                                    DrawTubeMesh();
+                                }
+                                RotateTrackFrame(B);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void DrawSlider(ModelData *md)
+{
+    const unsigned int n = md->itsMazeSize;
+    if (n == 0)
+        return;
+    const GLuint theProgram = md->itsGraphics.itsColorProgram;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(theProgram);
+    BindBallVAO(md->itsGraphics.itsVertexArrays[0]);
+    if (n < 2)
+        AssertionFailure(__FILE__, __LINE__, "DrawSlider", "Maze size must be at least 2");
+
+    const SliderPosition *theSlider = &md->itsSlider;
+    double p[4] = {(double)theSlider->itsNode.x, (double)theSlider->itsNode.y,
+        (double)theSlider->itsNode.z, (double)theSlider->itsNode.w};
+    if (theSlider->itsPlacement == SliderOnEdge && theSlider->itsDirection < 4)
+        p[theSlider->itsDirection] += (double)theSlider->itsDistance;
+
+    const double q = p[3] / (double)(n - 1);
+    double theColor[4];
+    GetHueColor(0.75 * q, theColor);
+    for (int i = 0; i < 3; i++)
+        theColor[i] = 0.625 + 0.375 * theColor[i];  // a paler tone than the nodes
+    if (md->itsSimulation == SimulationPulseSlider) {
+        // Toward white and back every 2π/32 seconds.
+        const double f = (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
+        for (int i = 0; i < 3; i++)
+            theColor[i] = theColor[i] * f + (1.0 - f);
+    }
+    SetColor(theProgram, theColor);
+    SetUniform3f(theProgram, "uniScaleFactors", md->itsSliderRadius, md->itsSliderRadius,
+        md->itsSliderRadius);
+
+    const double s = q * 2.0 * md->its4DShear - md->its4DShear;
+    SetIdentity(md->itsObjectPlacement);
+    for (int i = 0; i < 3; i++)
+        md->itsObjectPlacement[3][i] = p[i] + s;
+    SetTransformUniforms(md, theProgram);
+    DrawBallMesh();
+}
+
+void DrawGoal(ModelData *md)
+{
+    const unsigned int n = md->itsMazeSize;
+    if (n == 0)
+        return;
+    const GLuint theProgram = md->itsGraphics.itsColorProgram;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(theProgram);
+    BindGoalVAO(md->itsGraphics.itsVertexArrays[4]);
+    if (n < 2)
+        AssertionFailure(__FILE__, __LINE__, "DrawGoal", "Maze size must be at least 2");
+
+    const double q = (double)md->itsGoal.w / (double)(n - 1);
+    double theColor[4] = {1.0, 1.0, 1.0, 1.0};
+    if (!md->itsMazeIsSolved)
+        GetHueColor(0.75 * q, theColor);
+    if (md->itsSimulation == SimulationFlashGoal) {
+        // White once and back: the flash lasts π/32 seconds.
+        const double v = std::sin(32.0 * md->itsSimulationElapsedTime);
+        for (int i = 0; i < 3; i++)
+            theColor[i] = theColor[i] * (1.0 - v) + v;
+    }
+    SetColor(theProgram, theColor);
+    const double G = md->itsGoalSize;
+    SetUniform3f(theProgram, "uniScaleFactors", G, G, G);
+
+    const double s = q * 2.0 * md->its4DShear - md->its4DShear;
+    const double theGoal[3] = {(double)md->itsGoal.x, (double)md->itsGoal.y, (double)md->itsGoal.z};
+    for (const Matrix4 &thePlacement : GoalFacePlacements) {
+        CopyMatrix4(md->itsObjectPlacement, thePlacement);
+        for (int i = 0; i < 3; i++)
+            md->itsObjectPlacement[3][i] = theGoal[i] + s + G * thePlacement[3][i];
+        SetTransformUniforms(md, theProgram);
+        DrawGoalMesh();
+    }
+}
