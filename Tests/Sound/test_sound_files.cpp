@@ -121,11 +121,9 @@ TEST(SoundFiles, MazeSolvedIsAShortWellFormedFlourish)
 TEST(SoundFiles, AreWhatTheGeneratorMakes)
 {
     SoundResources theResources;
-    const char *theSource = std::getenv("KESMOR_SOURCE_DIR");
-    ASSERT_NE(theSource, nullptr);
     std::filesystem::path theOut = theResources.root() / "generated";
-    std::string theCommand = std::string("/usr/bin/python3 '") + theSource
-        + "/tools/make_sounds.py' '" + theOut.string() + "'";
+    std::string theCommand =
+        std::string("/usr/bin/python3 '") + KESMOR_MAKE_SOUNDS + "' '" + theOut.string() + "'";
     ASSERT_EQ(std::system(theCommand.c_str()), 0);
     for (const char *theName : {"SilenceToPrestartMIDI.mid", "MazeSolved.mid"}) {
         std::ifstream theFile(theOut / theName, std::ios::binary);

@@ -30,8 +30,8 @@ struct AudioState {
     // Guards everything below against the device's thread and the loader.
     std::mutex itsLock;
     fluid_settings_t *itsSettings = nullptr;
-    fluid_synth_t *itsSynth =
-        nullptr;  // the music player; null until loaded, or when there is none
+    // The music player: null while the SoundFont loads, and when there is none.
+    fluid_synth_t *itsSynth = nullptr;
     bool itsIsLoading = false;
     bool itsHasNoOutput = false;  // not even the dummy driver opened
     bool itsHasPendingSequence = false;  // a MIDI file played while loading
@@ -124,6 +124,8 @@ void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath)
     bool theHasOutput = true;
     if (anOutput == AudioOutputDevice) {
         SDL_AudioDeviceID theDevice = OpenDevice();
+        // SDL frees a thread's error texts only for threads it made itself.
+        SDL_TLSCleanup();
         gAudio.itsDevice = theDevice;  // read on the main thread only after joining
         theHasOutput = theDevice != 0;
         if (theHasOutput)
