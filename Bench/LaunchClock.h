@@ -1,0 +1,37 @@
+// Clocks for the window measurements: seconds since this process was
+// started (read from the kernel, so the loader's and Qt's start-up count
+// too), and the process's CPU time on every thread.
+#pragma once
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+inline double SecondsSinceLaunch()
+{
+    // Field 22 of /proc/self/stat is the start time in clock ticks after boot.
+    std::ifstream theStat("/proc/self/stat");
+    std::string theLine;
+    std::getline(theStat, theLine);
+    std::istringstream theFields(theLine.substr(theLine.rfind(')') + 2));
+    std::string theField;
+    unsigned long long theStart = 0;
+    for (int i = 3; i <= 22 && theFields >> theField; i++)
+        if (i == 22)
+            theStart = std::stoull(theField);
+    timespec theNow;
+    clock_gettime(CLOCK_BOOTTIME, &theNow);
+    return (double)theNow.tv_sec + theNow.tv_nsec * 1e-9 - (double)theStart / sysconf(_SC_CLK_TCK);
+}
+
+inline double ProcessCPUSeconds()
+{
+    rusage theUsage;
+    getrusage(RUSAGE_SELF, &theUsage);
+    return theUsage.ru_utime.tv_sec + theUsage.ru_utime.tv_usec * 1e-6 + theUsage.ru_stime.tv_sec
+        + theUsage.ru_stime.tv_usec * 1e-6;
+}
