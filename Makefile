@@ -43,6 +43,11 @@ bench: deps
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-release -j $(JOBS)
 	@for b in $(BUILD)-release/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== the game window (under a virtual display, $(JOBS) cores)"
+	@XDG_RUNTIME_DIR=$$(mktemp -d) SDL_AUDIODRIVER=dummy KESMOR_RESOURCE_DIR=$(CURDIR)/$(BUILD)-release/bin/Resources \
+		xvfb-run -a -s "-screen 0 1600x900x24" sh -c '$(BUILD)-release/bench/bare_window; \
+		$(BUILD)-release/bench/window_timing; \
+		echo "-- with LP_NUM_THREADS=2"; LP_NUM_THREADS=2 $(BUILD)-release/bench/window_timing'
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz
