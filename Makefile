@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
 CMAKE_EXTRA ?=
 
-.PHONY: run test sanitize fuzz bench deps build clean
+.PHONY: run test sanitize tsan fuzz bench deps build clean
 
 deps:
 	@tools/install-deps.sh
