@@ -277,4 +277,45 @@ TEST_F(GameWindow, AZeroImageSizeIsRefusedWithItsMessage)
     EXPECT_EQ(theRecorder.errors()[0].itsTitle, u"Error in -imageAsBitmapImageRep");
 }
 
+TEST_F(GameWindow, InFullScreenTheStandardFrameIsTheDefaultFrame)
+{
+    QRect theDefault(0, 0, 1000, 800);
+    EXPECT_NE(itsController->windowWillUseStandardFrame(theDefault), theDefault);
+    itsController->window()->showFullScreen();
+    ProcessEventsUntil([this] { return itsController->window()->isFullScreen(); });
+    EXPECT_EQ(itsController->windowWillUseStandardFrame(theDefault), theDefault);
+    itsController->window()->showNormal();
+}
+
+// Run with QT_SCALE_FACTOR=2 (its own CTest entry): the view draws and
+// captures at device pixels while the layout stays in points.
+TEST_F(GameWindow, OnAHighDensityScreenTheViewDrawsAtDevicePixels)
+{
+    if (view()->devicePixelRatio() < 1.5)
+        GTEST_SKIP() << "needs a device pixel ratio of 2";
+    TarvexViewSize theSize = view()->viewSize();
+    EXPECT_EQ(theSize.itsPixelWidth, (unsigned int)(2 * theSize.itsWidth));
+    EXPECT_EQ(theSize.itsPixelHeight, (unsigned int)(2 * theSize.itsHeight));
+    EXPECT_EQ(itsController->controlPanelFrame().itsWidth, 352);
+
+    itsController->resetButton(0)->click();
+    QByteArray theTIFF = view()->imageAsTIFF();
+    ASSERT_FALSE(theTIFF.isEmpty());
+    // The TIFF's width and height tags hold the pixel size.
+    TIFF *theFile = nullptr;
+    char theName[] = "/tmp/kesmor-hidpi-XXXXXX";
+    int theFd = mkstemp(theName);
+    ASSERT_EQ(write(theFd, theTIFF.constData(), (size_t)theTIFF.size()), (ssize_t)theTIFF.size());
+    close(theFd);
+    theFile = TIFFOpen(theName, "r");
+    ASSERT_NE(theFile, nullptr);
+    uint32_t w = 0, h = 0;
+    TIFFGetField(theFile, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(theFile, TIFFTAG_IMAGELENGTH, &h);
+    TIFFClose(theFile);
+    unlink(theName);
+    EXPECT_EQ(w, theSize.itsPixelWidth);
+    EXPECT_EQ(h, theSize.itsPixelHeight);
+}
+
 }  // namespace
