@@ -243,6 +243,8 @@ void FreeLocalizedDictionary()
 
 void ParseLocalizedDictionary(const uint8_t *aBytes, uint32_t aByteCount)
 {
+    if (aBytes == nullptr)
+        aByteCount = 0;
     if (ErrorText theError = ParseBytes(aBytes, aByteCount))
         ErrorMessage(theError, kDictionaryErrorTitle);
 }
