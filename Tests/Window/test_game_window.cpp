@@ -101,15 +101,14 @@ protected:
         return theResult;
     }
 
-    // Where the ball is seen in the view, in the view's points from its top-left corner.
-    QPointF BallOnScreen()
+    // Where a grid point (4D shear applied) is seen in the view, in points from its top-left
+    // corner.
+    QPointF OnScreen(Vector4 aGridPoint)
     {
-        return WithModel([this](ModelData *md) {
-            Vector4 p;
-            GetSliderPosition(md, &p);
+        return WithModel([&](ModelData *md) {
             double n = md->itsMazeSize;
-            Vector4 theMaze = {
-                p.x * 2 / (n - 1) - 1, p.y * 2 / (n - 1) - 1, p.z * 2 / (n - 1) - 1, 1};
+            Vector4 theMaze = {aGridPoint.x * 2 / (n - 1) - 1, aGridPoint.y * 2 / (n - 1) - 1,
+                aGridPoint.z * 2 / (n - 1) - 1, 1};
             Matrix4 R;
             MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
             Vector4 v;
@@ -118,6 +117,16 @@ protected:
             double w = view()->width(), h = view()->height(), s = 0.5 * std::min(w, h);
             return QPointF(w / 2 + f * v.x / 1.5 * s, h / 2 - f * v.y / 1.5 * s);
         });
+    }
+
+    QPointF BallOnScreen()
+    {
+        Vector4 p = WithModel([](ModelData *md) {
+            Vector4 thePosition;
+            GetSliderPosition(md, &thePosition);
+            return thePosition;
+        });
+        return OnScreen(p);
     }
 
     void SendMouse(QEvent::Type aType, QPointF aPoint, Qt::MouseButtons aButtons)
@@ -167,6 +176,7 @@ TEST_F(GameWindow, ButtonsMakeMazesOfTheirSizeAndTheSliderSetsTheShear)
 
 TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
 {
+    srandom(11);  // one known maze
     itsController->resetButton(0)->click();
     WithModel([](ModelData *md) {
         md->itsAngularVelocity = {0, 0, 0};
@@ -175,26 +185,45 @@ TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
         md->itsOrientation = {0.9238795325112867 / n, 0.1 / n, 0.3 / n, 0.2 / n};
         return 0;
     });
-    MazePoint theStart = WithModel([](ModelData *md) { return md->itsSlider.itsNode; });
+    // A neighbour of the ball's node along one of its edges, and where it is seen.
+    struct Target {
+        MazePoint itsNode;
+        Vector4 itsGridPoint;
+    };
+    Target theTarget = WithModel([](ModelData *md) {
+        MazePoint p = md->itsSlider.itsNode;
+        const MazeNode &theNode = md->itsNodes[p.x][p.y][p.z][p.w];
+        MazePoint q = p;
+        for (int d = 0; d < 4; d++) {
+            uint8_t *c = d == 0 ? &q.x : d == 1 ? &q.y : d == 2 ? &q.z : &q.w;
+            if (theNode.itsOutbound[d]) {
+                (*c)++;
+                break;
+            }
+            if (theNode.itsInbound[d]) {
+                (*c)--;
+                break;
+            }
+        }
+        double s = GetScaled4DShear(md->itsMazeSize, md->its4DShear, q.w);
+        return Target {q, Vector4 {q.x + s, q.y + s, q.z + s, 1}};
+    });
 
-    QPointF theBall = BallOnScreen();
+    QPointF theBall = BallOnScreen(), theGoal = OnScreen(theTarget.itsGridPoint);
     SendMouse(QEvent::MouseButtonPress, theBall, Qt::LeftButton);
     EXPECT_EQ(WithModel([](ModelData *md) { return md->itsDragType; }), DragSlider);
+    // Along the edge's picture and a little past its end, as a player would.
+    for (int i = 1; i <= 24; i++)
+        SendMouse(QEvent::MouseMove, theBall + (theGoal - theBall) * (i / 20.0), Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, theGoal, Qt::NoButton);
 
-    // Sweep in a circle around the ball: some direction follows an edge.
-    for (int i = 0; i <= 64; i++) {
-        double a = i * 2 * M_PI / 16;
-        SendMouse(QEvent::MouseMove, theBall + QPointF(std::cos(a), std::sin(a)) * (10 + 2 * i),
-            Qt::LeftButton);
-    }
-    SendMouse(QEvent::MouseButtonRelease, theBall, Qt::NoButton);
-
-    bool theMoved = WithModel([&](ModelData *md) {
+    WithModel([&](ModelData *md) {
         const SliderPosition &s = md->itsSlider;
-        return s.itsPlacement == SliderOnEdge || s.itsNode.x != theStart.x
-            || s.itsNode.y != theStart.y || s.itsNode.z != theStart.z || s.itsNode.w != theStart.w;
+        EXPECT_EQ(s.itsPlacement, SliderAtNode);
+        EXPECT_TRUE(s.itsNode.x == theTarget.itsNode.x && s.itsNode.y == theTarget.itsNode.y
+            && s.itsNode.z == theTarget.itsNode.z && s.itsNode.w == theTarget.itsNode.w);
+        return 0;
     });
-    EXPECT_TRUE(theMoved);
 }
 
 TEST_F(GameWindow, DrawsWhileSpinningAndNothingAtRest)
