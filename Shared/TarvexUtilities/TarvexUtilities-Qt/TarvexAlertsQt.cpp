@@ -29,9 +29,11 @@ void PresentAlert(const Char16 *aMessage, const Char16 *aTitle)
 
     // The reporter lives on the main thread; this thread blocks until its
     // displayMessage has run there, that is until the alert is dismissed.
-    ErrorReporter theReporter(aMessage, aTitle);
-    theReporter.moveToThread(theApplication->thread());
-    QMetaObject::invokeMethod(&theReporter, "displayMessage", Qt::BlockingQueuedConnection);
+    // The main thread also deletes it, once it is done with the call.
+    ErrorReporter *theReporter = new ErrorReporter(aMessage, aTitle);
+    theReporter->moveToThread(theApplication->thread());
+    QMetaObject::invokeMethod(theReporter, "displayMessage", Qt::BlockingQueuedConnection);
+    theReporter->deleteLater();
 }
 
 }  // namespace
