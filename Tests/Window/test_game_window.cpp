@@ -86,7 +86,14 @@ protected:
         ASSERT_TRUE(itsController->init());
         ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isExposed(); }));
         itsController->window()->activateWindow();
-        ProcessEventsFor(100);
+        // The display server confirms the zoomed geometry in its own time:
+        // wait until the view's size has settled.
+        QSize theSize;
+        for (int theStable = 0; theStable < 5;) {
+            ProcessEventsFor(40);
+            theStable = view()->size() == theSize ? theStable + 1 : 0;
+            theSize = view()->size();
+        }
     }
     void TearDown() override { itsController.reset(); }
 
