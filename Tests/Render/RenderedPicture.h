@@ -2,7 +2,7 @@
 // where the camera puts a point and to judge a pixel's colour by its hue.
 #pragma once
 
-#include "HeadlessGL.h"
+#include "GLTest.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"

@@ -1,6 +1,6 @@
 // The staged set-up of the game's GL objects on a real headless context:
 // what each stage makes, what a second call leaves alone, and each failure.
-#include "HeadlessGL.h"
+#include "GLTest.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "TarvexGL.h"

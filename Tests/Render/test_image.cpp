@@ -1,6 +1,6 @@
 // Off-screen images: the size limits and their message, both framebuffer
 // paths, what the render function gets, and the binding put back.
-#include "HeadlessGL.h"
+#include "GLTest.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "KesmorRender.h"

@@ -2,9 +2,11 @@
 // runs in a child that makes its own context, so this process makes none.
 #include "ChildProcess.h"
 #include "HeadlessGL.h"
+
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "KesmorRender.h"
+#include <gtest/gtest.h>
 
 #include <memory>
 

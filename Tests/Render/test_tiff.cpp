@@ -121,6 +121,31 @@ TEST(TIFFEncoder, TagsAndPixelsReadBackWithLibtiff)
     }
 }
 
+TEST(TIFFEncoder, BandsOnSeveralThreadsGiveTheSameData)
+{
+    // 700 rows of 1 KiB pixels: 64 rows a strip, 11 strips, up to 2 bands.
+    // 600 × 1300 gives 109 rows a strip and 12 strips, 3 bands.
+    for (auto theSize : {std::pair {256u, 700u}, std::pair {600u, 1300u}}) {
+        const uint32_t W = theSize.first, H = theSize.second;
+        const std::vector<uint8_t> theImage = MakeTestImage(W, H);
+        std::vector<uint8_t> theSingle, theBands, theDefault;
+        ASSERT_TRUE(EncodeTIFF(theImage.data(), W, H, &theSingle, 1));
+        ASSERT_TRUE(EncodeTIFF(theImage.data(), W, H, &theBands, 3));
+        ASSERT_TRUE(EncodeTIFF(theImage.data(), W, H, &theDefault));
+        EXPECT_EQ(theBands, theSingle);
+        EXPECT_EQ(theDefault, theSingle);
+
+        TIFFFile theFile(theBands);
+        ASSERT_NE(theFile.get(), nullptr);
+        std::vector<uint8_t> theRow((size_t)W * 4);
+        for (uint32_t y = 0; y < H; y++) {
+            ASSERT_EQ(TIFFReadScanline(theFile.get(), theRow.data(), y, 0), 1);
+            ASSERT_EQ(0, memcmp(theRow.data(), &theImage[(size_t)y * W * 4], theRow.size()))
+                << "row " << y;
+        }
+    }
+}
+
 TEST(TIFFEncoder, FlatPicturesCompress)
 {
     const uint32_t W = 512, H = 512;

@@ -6,8 +6,6 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -105,15 +103,4 @@ private:
     GLsizei itsWidth, itsHeight;
     GLuint itsFramebuffer = 0;
     GLuint itsRenderbuffers[2] = {0, 0};
-};
-
-// Base of every test that needs GL: the context is current for each test and
-// no GL error is left pending from the one before.
-class GLTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(HeadlessGL::MakeCurrent()) << "no headless OpenGL 3.3 core context";
-        while (glGetError() != GL_NO_ERROR) { }
-    }
 };

@@ -1,14 +1,18 @@
-// An LZW RGBA TIFF written by libtiff into a growing memory buffer.
+// An LZW RGBA TIFF written by libtiff into a growing memory buffer. Large
+// pictures are compressed in bands on several threads, each band by libtiff
+// as an image of its own, and its strips copied raw into the final image:
+// LZW starts afresh in every strip, so the strips are the same either way.
 #include "TarvexTIFF.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace {
 
-// The "file" libtiff writes into: the bytes so far and the position.
+// The "file" libtiff reads and writes: the bytes so far and the position.
 struct MemoryFile {
     std::vector<uint8_t> *itsBytes;
     uint64_t itsPosition;
@@ -38,7 +42,7 @@ tmsize_t WriteMemory(thandle_t aHandle, void *aData, tmsize_t aSize)
             // Grow geometrically so that strip after strip costs amortised O(1).
             if (theEnd > f->itsBytes->capacity())
                 f->itsBytes->reserve(
-                    (size_t)std::max<uint64_t>(theEnd, 2 * f->itsBytes->capacity()));
+                    (size_t)std::max<uint64_t>(theEnd, 2 * (uint64_t)f->itsBytes->capacity()));
             f->itsBytes->resize((size_t)theEnd);
         }
     } catch (...) {
@@ -83,48 +87,154 @@ void UnmapMemory(thandle_t, void *, toff_t)
 {
 }
 
-bool WriteImage(TIFF *aTIFF, const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight)
+TIFF *OpenMemory(MemoryFile *aFile, const char *aMode)
+{
+    return TIFFClientOpen("image.tiff", aMode, aFile, ReadMemory, WriteMemory, SeekMemory,
+        CloseMemory, SizeOfMemory, MapMemory, UnmapMemory);
+}
+
+// About 256 KiB of pixels a strip: few strips, each worth a thread's while.
+uint32_t RowsPerStrip(uint32_t aWidth)
+{
+    return std::max<uint32_t>(1, (uint32_t)(262144 / ((uint64_t)aWidth * 4)));
+}
+
+bool SetTags(TIFF *aTIFF, uint32_t aWidth, uint32_t aHeight, uint32_t aRowsPerStrip)
 {
     const uint16_t theExtraSamples[1] = {EXTRASAMPLE_ASSOCALPHA};
-    if (!TIFFSetField(aTIFF, TIFFTAG_IMAGEWIDTH, aWidth)
-        || !TIFFSetField(aTIFF, TIFFTAG_IMAGELENGTH, aHeight)
-        || !TIFFSetField(aTIFF, TIFFTAG_BITSPERSAMPLE, 8)
-        || !TIFFSetField(aTIFF, TIFFTAG_SAMPLESPERPIXEL, 4)
-        || !TIFFSetField(aTIFF, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB)
-        || !TIFFSetField(aTIFF, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
-        || !TIFFSetField(aTIFF, TIFFTAG_EXTRASAMPLES, 1, theExtraSamples)
-        || !TIFFSetField(aTIFF, TIFFTAG_COMPRESSION, COMPRESSION_LZW)
-        || !TIFFSetField(aTIFF, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT)
-        || !TIFFSetField(aTIFF, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(aTIFF, 0)))
-        return false;
+    return TIFFSetField(aTIFF, TIFFTAG_IMAGEWIDTH, aWidth)
+        && TIFFSetField(aTIFF, TIFFTAG_IMAGELENGTH, aHeight)
+        && TIFFSetField(aTIFF, TIFFTAG_BITSPERSAMPLE, 8)
+        && TIFFSetField(aTIFF, TIFFTAG_SAMPLESPERPIXEL, 4)
+        && TIFFSetField(aTIFF, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB)
+        && TIFFSetField(aTIFF, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+        && TIFFSetField(aTIFF, TIFFTAG_EXTRASAMPLES, 1, theExtraSamples)
+        && TIFFSetField(aTIFF, TIFFTAG_COMPRESSION, COMPRESSION_LZW)
+        && TIFFSetField(aTIFF, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT)
+        && TIFFSetField(aTIFF, TIFFTAG_ROWSPERSTRIP, aRowsPerStrip);
+}
 
-    // libtiff may change the row it is handed, so it gets a copy each time.
+// Encodes the rows into *aTIFF as a whole image of that many rows.
+bool EncodeRows(const uint8_t *aPixels, uint32_t aWidth, uint32_t aRowCount, uint32_t aRowsPerStrip,
+    std::vector<uint8_t> *aTIFF)
+{
+    aTIFF->clear();
+    MemoryFile theFile = {aTIFF, 0};
+    TIFF *theTIFF = OpenMemory(&theFile, "w");
+    if (theTIFF == nullptr)
+        return false;
+    bool theSuccess = SetTags(theTIFF, aWidth, aRowCount, aRowsPerStrip);
+    // libtiff may change the data it is handed, so each strip goes as a copy.
     const size_t theRowBytes = (size_t)aWidth * 4;
-    std::vector<uint8_t> theRowCopy(theRowBytes);
-    for (uint32_t theRow = 0; theRow < aHeight; theRow++) {
-        std::memcpy(theRowCopy.data(), aPixels + theRow * theRowBytes, theRowBytes);
-        if (TIFFWriteScanline(aTIFF, theRowCopy.data(), theRow, 0) < 0)
-            return false;
+    std::vector<uint8_t> theStrip;
+    try {
+        theStrip.resize(theRowBytes * aRowsPerStrip);
+    } catch (...) {
+        theSuccess = false;
     }
-    return TIFFWriteDirectory(aTIFF) != 0;
+    for (uint32_t theRow = 0, theIndex = 0; theSuccess && theRow < aRowCount;
+         theRow += aRowsPerStrip, theIndex++) {
+        const size_t theBytes = theRowBytes * std::min(aRowsPerStrip, aRowCount - theRow);
+        std::memcpy(theStrip.data(), aPixels + theRow * theRowBytes, theBytes);
+        theSuccess =
+            TIFFWriteEncodedStrip(theTIFF, theIndex, theStrip.data(), (tmsize_t)theBytes) >= 0;
+    }
+    theSuccess = theSuccess && TIFFWriteDirectory(theTIFF) != 0;
+    TIFFClose(theTIFF);
+    return theSuccess;
+}
+
+// Appends the compressed strips of one band's image to the final image.
+bool CopyStrips(std::vector<uint8_t> *aBand, TIFF *aFinal, uint32_t aFirstStrip)
+{
+    MemoryFile theFile = {aBand, 0};
+    TIFF *theBand = OpenMemory(&theFile, "r");
+    if (theBand == nullptr)
+        return false;
+    bool theSuccess = true;
+    std::vector<uint8_t> theRaw;
+    const uint32_t theCount = TIFFNumberOfStrips(theBand);
+    for (uint32_t i = 0; theSuccess && i < theCount; i++) {
+        const tmsize_t theSize = TIFFRawStripSize(theBand, i);
+        theSuccess = theSize > 0;
+        if (theSuccess) {
+            theRaw.resize((size_t)theSize);
+            theSuccess = TIFFReadRawStrip(theBand, i, theRaw.data(), theSize) == theSize
+                && TIFFWriteRawStrip(aFinal, aFirstStrip + i, theRaw.data(), theSize) == theSize;
+        }
+    }
+    TIFFClose(theBand);
+    return theSuccess;
+}
+
+bool EncodeInBands(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
+    uint32_t aRowsPerStrip, unsigned int aBandCount, std::vector<uint8_t> *aTIFF)
+{
+    const uint32_t theStrips = (aHeight + aRowsPerStrip - 1) / aRowsPerStrip;
+    const uint32_t theStripsPerBand = (theStrips + aBandCount - 1) / aBandCount;
+    const size_t theRowBytes = (size_t)aWidth * 4;
+
+    std::vector<std::vector<uint8_t>> theBands(aBandCount);
+    std::vector<char> theResults(aBandCount, 0);
+    std::vector<std::thread> theThreads;
+    auto theEncodeBand = [&](unsigned int k) {
+        const uint32_t theFirstRow = k * theStripsPerBand * aRowsPerStrip;
+        if (theFirstRow >= aHeight) {
+            theResults[k] = 1;
+            return;
+        }
+        const uint32_t theRows = std::min(theStripsPerBand * aRowsPerStrip, aHeight - theFirstRow);
+        theResults[k] = EncodeRows(
+            aPixels + theFirstRow * theRowBytes, aWidth, theRows, aRowsPerStrip, &theBands[k]);
+    };
+    try {
+        for (unsigned int k = 1; k < aBandCount; k++)
+            theThreads.emplace_back(theEncodeBand, k);
+    } catch (...) {
+        // No more threads to be had: this one does the rest.
+    }
+    theEncodeBand(0);
+    for (unsigned int k = (unsigned int)theThreads.size() + 1; k < aBandCount; k++)
+        theEncodeBand(k);
+    for (std::thread &t : theThreads)
+        t.join();
+    for (char r : theResults)
+        if (!r)
+            return false;
+
+    aTIFF->clear();
+    MemoryFile theFile = {aTIFF, 0};
+    TIFF *theFinal = OpenMemory(&theFile, "w");
+    if (theFinal == nullptr)
+        return false;
+    bool theSuccess = SetTags(theFinal, aWidth, aHeight, aRowsPerStrip);
+    for (unsigned int k = 0; theSuccess && k < aBandCount; k++)
+        if (!theBands[k].empty())
+            theSuccess = CopyStrips(&theBands[k], theFinal, k * theStripsPerBand);
+    theSuccess = theSuccess && TIFFWriteDirectory(theFinal) != 0;
+    TIFFClose(theFinal);
+    return theSuccess;
 }
 
 }  // namespace
 
-bool EncodeTIFF(
-    const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight, std::vector<uint8_t> *aTIFF)
+bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
+    std::vector<uint8_t> *aTIFF, unsigned int aThreadCount)
 {
     aTIFF->clear();
     if (aPixels == nullptr || aWidth == 0 || aHeight == 0)
         return false;
 
-    MemoryFile theFile = {aTIFF, 0};
-    TIFF *theTIFF = TIFFClientOpen("image.tiff", "w", &theFile, ReadMemory, WriteMemory, SeekMemory,
-        CloseMemory, SizeOfMemory, MapMemory, UnmapMemory);
-    if (theTIFF == nullptr)
-        return false;
-    const bool theSuccess = WriteImage(theTIFF, aPixels, aWidth, aHeight);
-    TIFFClose(theTIFF);
+    const uint32_t theRowsPerStrip = RowsPerStrip(aWidth);
+    const uint32_t theStrips = (aHeight + theRowsPerStrip - 1) / theRowsPerStrip;
+    unsigned int theBands = aThreadCount != 0 ? aThreadCount : std::thread::hardware_concurrency();
+    // A band of fewer than four strips is not worth its thread.
+    theBands = std::clamp<unsigned int>(theBands, 1, std::max<uint32_t>(1, theStrips / 4));
+    theBands = std::min(theBands, 16u);
+
+    const bool theSuccess = theBands == 1
+        ? EncodeRows(aPixels, aWidth, aHeight, theRowsPerStrip, aTIFF)
+        : EncodeInBands(aPixels, aWidth, aHeight, theRowsPerStrip, theBands, aTIFF);
     if (!theSuccess)
         aTIFF->clear();
     return theSuccess;

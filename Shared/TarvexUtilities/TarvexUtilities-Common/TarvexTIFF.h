@@ -7,5 +7,7 @@
 
 // aPixels: aWidth × aHeight RGBA pixels, top row first, rows tightly packed.
 // Replaces the contents of *aTIFF; false (and *aTIFF empty) when libtiff fails.
-bool EncodeTIFF(
-    const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight, std::vector<uint8_t> *aTIFF);
+// Strips are compressed on up to aThreadCount threads (0: one per core); the
+// data is the same for any count.
+bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
+    std::vector<uint8_t> *aTIFF, unsigned int aThreadCount = 0);
