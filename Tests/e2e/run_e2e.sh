@@ -1,0 +1,78 @@
+#!/bin/sh
+# End to end, as a player meets the game: install to a temporary prefix, start
+# the installed program under a virtual display, press "NewMaze-Size3" where
+# the button is on screen, check the picture, turn the maze by dragging, then
+# close the window and expect exit status 0.
+# Usage: run_e2e.sh BUILD_DIR
+set -eu
+BUILD_DIR=$(cd "$1" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d)
+PID=""; XVFB=""
+cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "e2e: $*" >&2; exit 1; }
+
+cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >/dev/null
+
+# A display of our own, found free by Xvfb itself.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+XVFB=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$WORK/display")"; export DISPLAY
+
+mkdir -m 700 "$WORK/runtime"
+env -u KESMOR_RESOURCE_DIR XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
+    SDL_AUDIODRIVER=dummy LANGUAGE=en LANG=C.UTF-8 "$WORK/prefix/bin/kesmor" >"$WORK/log" 2>&1 &
+PID=$!
+
+WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kesmor$' | head -n 1) \
+    || fail "no game window appeared"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X Y WIDTH HEIGHT
+# The game view is square beside the 352-point panel; above both, the menu bar.
+SIDE=$((WIDTH - 352))
+MENU=$((HEIGHT - SIDE))
+[ "$SIDE" -gt 200 ] || fail "unexpected window size ${WIDTH}x${HEIGHT}"
+
+# "NewMaze-Size3" is the second button: 288 x 32, tops 20 and 56 below the panel's top.
+xdotool mousemove $((X + SIDE + 176)) $((Y + MENU + 72)) click 1
+sleep 1.5
+import -window root "$WORK/maze.png"
+/usr/bin/python3 "$HERE/check_picture.py" maze "$WORK/maze.png" $((X + 10)) $((Y + MENU + 10)) \
+    $((SIDE - 20)) $((SIDE - 20)) || fail "no maze in the view after pressing NewMaze-Size3"
+
+# A click without motion stops the spin; then the picture stays still.
+CORNER_X=$((X + 20)); CORNER_Y=$((Y + MENU + 20))
+xdotool mousemove "$CORNER_X" "$CORNER_Y" mousedown 1 mouseup 1
+sleep 0.5
+import -window root "$WORK/still1.png"
+sleep 0.5
+import -window root "$WORK/still2.png"
+/usr/bin/python3 "$HERE/check_picture.py" same "$WORK/still1.png" "$WORK/still2.png" $X $((Y + MENU)) \
+    "$SIDE" "$SIDE" || fail "the maze moved while at rest"
+
+# A drag from the corner across the view turns the maze.
+xdotool mousemove "$CORNER_X" "$CORNER_Y" mousedown 1
+for STEP in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((CORNER_X + STEP * SIDE / 20)) $((CORNER_Y + STEP * SIDE / 40))
+    sleep 0.03
+done
+xdotool mouseup 1
+sleep 0.7
+import -window root "$WORK/turned.png"
+/usr/bin/python3 "$HERE/check_picture.py" differ "$WORK/still2.png" "$WORK/turned.png" $X $((Y + MENU)) \
+    "$SIDE" "$SIDE" || fail "dragging did not turn the maze"
+
+/usr/bin/python3 "$HERE/close_window.py" "$WINDOW"
+STATUS=0
+for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PID" 2>/dev/null && fail "the program did not end when its window closed"
+wait "$PID" || STATUS=$?
+PID=""
+[ "$STATUS" -eq 0 ] || { cat "$WORK/log" >&2; fail "exit status $STATUS"; }
+echo "e2e: passed"
