@@ -14,10 +14,12 @@ public:
     // Makes the context current on the calling thread; false if none can be had.
     static bool MakeCurrent()
     {
-        static HeadlessGL theContext;
-        return theContext.itsContext != EGL_NO_CONTEXT
+        // Lives until the process ends: terminating EGL at exit unloads the
+        // driver, whose still-referenced blocks would then look like leaks.
+        static HeadlessGL *theContext = new HeadlessGL;
+        return theContext->itsContext != EGL_NO_CONTEXT
             && eglMakeCurrent(
-                theContext.itsDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, theContext.itsContext);
+                theContext->itsDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, theContext->itsContext);
     }
 
 private:
@@ -43,16 +45,6 @@ private:
             EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         itsContext = eglCreateContext(itsDisplay, theConfig, EGL_NO_CONTEXT, theContextAttributes);
     }
-    ~HeadlessGL()
-    {
-        if (itsContext != EGL_NO_CONTEXT) {
-            eglMakeCurrent(itsDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(itsDisplay, itsContext);
-        }
-        if (itsDisplay != EGL_NO_DISPLAY)
-            eglTerminate(itsDisplay);
-    }
-
     EGLDisplay itsDisplay = EGL_NO_DISPLAY;
     EGLContext itsContext = EGL_NO_CONTEXT;
 };
