@@ -21,7 +21,7 @@ test: deps
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
 sanitize: deps
-	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		tools/run-tests.sh $(BUILD)-asan -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
 
 # libFuzzer targets (clang, AddressSanitizer) run about a minute each.

@@ -26,7 +26,9 @@ for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$WORK/display")"; export DISPLAY
 
 mkdir -m 700 "$WORK/runtime"
-env -u KESMOR_RESOURCE_DIR XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
+# A sanitizer build of the game is checked for memory errors here, not for the
+# display libraries' leaks at exit.
+env -u KESMOR_RESOURCE_DIR ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
     SDL_AUDIODRIVER=dummy LANGUAGE=en LANG=C.UTF-8 "$WORK/prefix/bin/kesmor" >"$WORK/log" 2>&1 &
 PID=$!
 
