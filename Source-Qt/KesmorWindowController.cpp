@@ -7,6 +7,8 @@
 #include "TarvexStringQt.h"
 #include "TarvexWindowQt.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QPalette>
 
 namespace {
@@ -40,7 +42,28 @@ bool KesmorWindowController::init()
     itsWindow->setPalette(thePalette);
     itsWindow->setAutoFillBackground(true);
     itsWindow->setContentMinimumSize(608, 256);
+
+    // Full screen on and off; the shortcut must fire while the embedded GL
+    // view has the keyboard.
+    QAction *theFullScreen = new QAction(itsWindow.get());
+    // F11 everywhere, plus the desktop's own full-screen key where it has another.
+    QList<QKeySequence> theKeys = {QKeySequence(Qt::Key_F11)};
+    for (const QKeySequence &theKey : QKeySequence::keyBindings(QKeySequence::FullScreen))
+        if (!theKeys.contains(theKey))
+            theKeys.append(theKey);
+    theFullScreen->setShortcuts(theKeys);
+    theFullScreen->setShortcutContext(Qt::ApplicationShortcut);
+    connect(theFullScreen, &QAction::triggered, this, &KesmorWindowController::toggleFullScreen);
+    itsWindow->addAction(theFullScreen);
     return true;
+}
+
+void KesmorWindowController::toggleFullScreen()
+{
+    if (itsWindow->isFullScreen())
+        itsWindow->showNormal();
+    else
+        itsWindow->showFullScreen();
 }
 
 void KesmorWindowController::LayOutViews(

@@ -28,6 +28,7 @@ public:
     void languageDidChange() override;
 
     void resetMaze(QObject *aSender);
+    void toggleFullScreen();
     void set4DShearFactor(QObject *aSender);
 
     // The two views' frames as last laid out (points, y upwards).

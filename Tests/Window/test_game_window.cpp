@@ -13,7 +13,9 @@
 #include "TarvexStringQt.h"
 #include "TarvexWindowQt.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -320,10 +322,17 @@ TEST_F(GameWindow, InFullScreenTheStandardFrameIsTheDefaultFrame)
 {
     QRect theDefault(0, 0, 1000, 800);
     EXPECT_NE(itsController->windowWillUseStandardFrame(theDefault), theDefault);
-    itsController->window()->showFullScreen();
-    ProcessEventsUntil([this] { return itsController->window()->isFullScreen(); });
+    // F11 is the window's full-screen key.
+    QAction *theF11 = nullptr;
+    for (QAction *theAction : itsController->window()->actions())
+        if (theAction->shortcuts().contains(QKeySequence(Qt::Key_F11)))
+            theF11 = theAction;
+    ASSERT_NE(theF11, nullptr);
+    theF11->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return itsController->window()->isFullScreen(); }));
     EXPECT_EQ(itsController->windowWillUseStandardFrame(theDefault), theDefault);
-    itsController->window()->showNormal();
+    itsController->toggleFullScreen();  // what F11 does
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !itsController->window()->isFullScreen(); }));
 }
 
 // Run with QT_SCALE_FACTOR=2 (its own CTest entry): the view draws and
