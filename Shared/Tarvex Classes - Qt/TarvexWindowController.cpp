@@ -45,6 +45,13 @@ int IntValueOfText(const QString &aText)
     return (int)std::min(theValue, (long long)INT_MAX);
 }
 
+// The panel adds "tiff" to a name without an extension; a name with another
+// extension gets it too, since the only type offered is TIFF.
+QString WithTIFFExtension(const QString &aPath)
+{
+    return aPath.endsWith(".tiff", Qt::CaseInsensitive) ? aPath : aPath + ".tiff";
+}
+
 QLabel *MakeLabel(const QString &aText, Qt::Alignment anAlignment, QWidget *aParent)
 {
     QLabel *theLabel = new QLabel(aText, aParent);
@@ -79,6 +86,14 @@ bool TarvexWindowController::init()
     itsMainView = nullptr;
     createSubviews();
 
+    // The image commands have no menu items; the window's standard shortcuts
+    // reach them. Application-wide, because the keyboard goes to the game
+    // view's own embedded window; a modal dialog on this window still blocks them.
+    addCommandShortcut(
+        "commandCopyImage", QKeySequence::Copy, &TarvexWindowController::commandCopyImage);
+    addCommandShortcut(
+        "commandSaveImage", QKeySequence::Save, &TarvexWindowController::commandSaveImage);
+
     zoom();
     languageDidChange();
 
@@ -88,6 +103,20 @@ bool TarvexWindowController::init()
     if (itsMainView != nullptr && itsMainView->widget() != nullptr)
         itsMainView->widget()->setFocus();
     return true;
+}
+
+void TarvexWindowController::addCommandShortcut(const char *aCommand,
+    QKeySequence::StandardKey aKeys, void (TarvexWindowController::*aHandler)())
+{
+    QAction *theAction = new QAction(itsWindow.get());
+    theAction->setObjectName(aCommand);
+    theAction->setProperty("command", aCommand);
+    theAction->setProperty("tag", 0);
+    theAction->setShortcuts(aKeys);
+    theAction->setShortcutContext(Qt::ApplicationShortcut);
+    theAction->setEnabled(validateMenuItem(theAction));
+    connect(theAction, &QAction::triggered, this, aHandler);
+    itsWindow->addAction(theAction);
 }
 
 QRect TarvexWindowController::contentRectForFrameRect(const QRect &aFrame) const
@@ -226,13 +255,14 @@ void TarvexWindowController::commandSaveImage()
     theHeightField->setText(QString::number((long long)theSize.itsHeight));
 
     if (QGridLayout *theLayout = qobject_cast<QGridLayout *>(thePanel->layout()))
-        theLayout->addWidget(theAccessory, theLayout->rowCount(), 0, 1, theLayout->columnCount());
+        theLayout->addWidget(
+            theAccessory, theLayout->rowCount(), 0, 1, theLayout->columnCount(), Qt::AlignHCenter);
 
     QObject::connect(thePanel, &QFileDialog::finished, this,
         [this, thePanel, theWidthField, theHeightField](int aResult) {
             if (aResult == QDialog::Accepted && !thePanel->selectedFiles().isEmpty())
-                saveImage(thePanel->selectedFiles().first(), IntValueOfText(theWidthField->text()),
-                    IntValueOfText(theHeightField->text()));
+                saveImage(WithTIFFExtension(thePanel->selectedFiles().first()),
+                    IntValueOfText(theWidthField->text()), IntValueOfText(theHeightField->text()));
             if (itsMainView != nullptr)
                 itsMainView->resumeAnimation();
         });

@@ -6,6 +6,7 @@
 #include "TarvexModel.h"
 #include "TarvexViewGeometry.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QRect>
 
@@ -57,6 +58,10 @@ public:
     QRect frameRectForContentRect(const QRect &aContent) const;
 
 protected:
+    // A shortcut of the window (no menu item) that sends aCommand to this controller.
+    void addCommandShortcut(const char *aCommand, QKeySequence::StandardKey aKeys,
+        void (TarvexWindowController::*aHandler)());
+
     std::shared_ptr<TarvexModel> itsModel;
     std::unique_ptr<TarvexWindowQt> itsWindow;
     TarvexViewQt *itsMainView = nullptr;  // owned by the window's widgets

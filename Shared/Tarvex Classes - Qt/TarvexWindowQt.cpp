@@ -15,8 +15,13 @@ TarvexWindowQt::TarvexWindowQt(TarvexWindowController *aController)
 void TarvexWindowQt::setMenuBar(QMenuBar *aMenuBar)
 {
     itsMenuBar = aMenuBar;
-    if (itsMenuBar != nullptr)
+    if (itsMenuBar != nullptr) {
         itsMenuBar->setParent(this);
+        itsMenuBar->show();
+    }
+    if (!itsContentMinimumSize.isEmpty())
+        setMinimumSize(
+            itsContentMinimumSize.width(), itsContentMinimumSize.height() + menuBarHeight());
     layOutContent();
 }
 
@@ -33,6 +38,7 @@ void TarvexWindowQt::setContentSize(int aWidth, int aHeight)
 
 void TarvexWindowQt::setContentMinimumSize(int aWidth, int aHeight)
 {
+    itsContentMinimumSize = QSize(aWidth, aHeight);
     setMinimumSize(aWidth, aHeight + menuBarHeight());
 }
 

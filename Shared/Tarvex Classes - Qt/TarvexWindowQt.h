@@ -39,4 +39,5 @@ private:
     TarvexWindowController *itsController;
     QMenuBar *itsMenuBar = nullptr;
     QWidget *itsContentView;
+    QSize itsContentMinimumSize;  // kept apart from the menu bar's height
 };
