@@ -1,0 +1,18 @@
+// The user's settings: a QSettings file in the user's config folder
+// ($XDG_CONFIG_HOME/kesmor/kesmor.conf), and registered defaults that answer
+// for keys the file lacks. Registering writes nothing; only a Set does.
+// Main thread only.
+#pragma once
+
+#include "TarvexTypes.h"
+
+// aValue answers for aKey for as long as the file holds no value for it.
+void RegisterUserDefaultBool(const Char16 *aKey, bool aValue);
+
+// The bool stored under aKey: "true", "yes" or a non-zero number (any case)
+// are true, any other stored text is false. A missing key gives its
+// registered default, and false when none is registered.
+bool GetUserPrefBool(const Char16 *aKey);
+
+// Stores aValue under aKey in the file.
+void SetUserPrefBool(const Char16 *aKey, bool aValue);
