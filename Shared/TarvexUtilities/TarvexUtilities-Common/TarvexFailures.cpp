@@ -1,6 +1,8 @@
 // The failure reporters' platform-independent part.
 #include "TarvexFailures.h"
 
+#include "TarvexUTF16.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,39 +12,6 @@
 namespace {
 
 std::atomic<ErrorPresenter> gErrorPresenter {nullptr};
-
-// Enough UTF-8 for the standard-error fallback; lone surrogates become U+FFFD.
-std::string UTF16toUTF8ForLog(const Char16 *aText)
-{
-    std::string theResult;
-    if (aText == nullptr)
-        return theResult;
-    for (const Char16 *p = aText; *p != 0; p++) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            p++;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            theResult += char(c);
-        } else if (c < 0x800) {
-            theResult += char(0xC0 | (c >> 6));
-            theResult += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            theResult += char(0xE0 | (c >> 12));
-            theResult += char(0x80 | ((c >> 6) & 0x3F));
-            theResult += char(0x80 | (c & 0x3F));
-        } else {
-            theResult += char(0xF0 | (c >> 18));
-            theResult += char(0x80 | ((c >> 12) & 0x3F));
-            theResult += char(0x80 | ((c >> 6) & 0x3F));
-            theResult += char(0x80 | (c & 0x3F));
-        }
-    }
-    return theResult;
-}
 
 }  // namespace
 
@@ -58,8 +27,7 @@ void ErrorMessage(const Char16 *aMessage, const Char16 *aTitle)
         thePresenter(aMessage, aTitle);
         return;
     }
-    std::fprintf(
-        stderr, "%s\n%s\n", UTF16toUTF8ForLog(aTitle).c_str(), UTF16toUTF8ForLog(aMessage).c_str());
+    std::fprintf(stderr, "%s\n%s\n", UTF16toUTF8(aTitle).c_str(), UTF16toUTF8(aMessage).c_str());
     std::fflush(stderr);
 }
 

@@ -1,6 +1,8 @@
 // Reading resource files, and finding the resource directory.
 #include "TarvexResources.h"
 
+#include "TarvexUTF16.h"
+
 #include "TarvexAllocation.h"
 
 #include <cerrno>
@@ -33,36 +35,6 @@ std::string GetExecutableDirectory()
             return theSlash == std::string::npos ? std::string() : thePath.substr(0, theSlash);
         }
         theBuffer.resize(theBuffer.size() * 2);  // the link was cut: try again with more room
-    }
-}
-
-// File names are UTF-16 in the program and UTF-8 on disk. A lone surrogate
-// becomes U+FFFD, which names no file of ours.
-void AppendUTF8(std::string &aPath, const Char16 *aText)
-{
-    for (const Char16 *p = aText; *p != 0; p++) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            p++;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            aPath += char(c);
-        } else if (c < 0x800) {
-            aPath += char(0xC0 | (c >> 6));
-            aPath += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            aPath += char(0xE0 | (c >> 12));
-            aPath += char(0x80 | ((c >> 6) & 0x3F));
-            aPath += char(0x80 | (c & 0x3F));
-        } else {
-            aPath += char(0xF0 | (c >> 18));
-            aPath += char(0x80 | ((c >> 12) & 0x3F));
-            aPath += char(0x80 | ((c >> 6) & 0x3F));
-            aPath += char(0x80 | (c & 0x3F));
-        }
     }
 }
 
@@ -122,11 +94,11 @@ ErrorText GetPathContents(
     std::string thePath = GetResourceDirectory();
     if (aDirectoryName != nullptr) {
         thePath += '/';
-        AppendUTF8(thePath, aDirectoryName);
+        thePath += UTF16toUTF8(aDirectoryName);
     }
     if (aFileName != nullptr) {
         thePath += '/';
-        AppendUTF8(thePath, aFileName);
+        thePath += UTF16toUTF8(aFileName);
     }
 
     std::vector<uint8_t> theContents;

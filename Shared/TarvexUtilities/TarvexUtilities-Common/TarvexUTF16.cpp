@@ -97,3 +97,35 @@ bool UTF8toUTF16(const char *aSrcString, Char16 *aDstBuffer, uint32_t aDstBuffer
         aDstBuffer[i] = 0;
     return false;
 }
+
+std::string UTF16toUTF8(const Char16 *aString)
+{
+    std::string theResult;
+    if (aString == nullptr)
+        return theResult;
+    for (const Char16 *p = aString; *p != 0; p++) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            p++;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            theResult += char(c);
+        } else if (c < 0x800) {
+            theResult += char(0xC0 | (c >> 6));
+            theResult += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            theResult += char(0xE0 | (c >> 12));
+            theResult += char(0x80 | ((c >> 6) & 0x3F));
+            theResult += char(0x80 | (c & 0x3F));
+        } else {
+            theResult += char(0xF0 | (c >> 18));
+            theResult += char(0x80 | ((c >> 12) & 0x3F));
+            theResult += char(0x80 | ((c >> 6) & 0x3F));
+            theResult += char(0x80 | (c & 0x3F));
+        }
+    }
+    return theResult;
+}

@@ -6,6 +6,7 @@
 #include "TarvexTypes.h"
 
 #include <cstdint>
+#include <string>
 
 // Code units before the terminating zero; 0 for null.
 uint32_t Strlen16(const Char16 *aString);
@@ -24,3 +25,7 @@ bool Strcat16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcStr
 // continuation byte, a missing continuation byte, no room) every unit of the
 // destination is set to 0 and the result is false.
 bool UTF8toUTF16(const char *aSrcString, Char16 *aDstBuffer, uint32_t aDstBufferSize);
+
+// UTF-8 of a string, for file names and logs; null gives "". A lone
+// surrogate becomes U+FFFD.
+std::string UTF16toUTF8(const Char16 *aString);
