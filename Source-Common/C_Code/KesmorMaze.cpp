@@ -18,20 +18,6 @@ bool gFirstMazeMade = false;
 
 const MazePoint kNoNode = {255, 255, 255, 255};
 
-inline uint8_t &Coordinate(MazePoint &p, unsigned int d)
-{
-    switch (d) {
-        case 0:
-            return p.x;
-        case 1:
-            return p.y;
-        case 2:
-            return p.z;
-        default:
-            return p.w;
-    }
-}
-
 inline MazeNode &NodeAt(ModelData *md, const MazePoint &p)
 {
     return md->itsNodes[p.x][p.y][p.z][p.w];
@@ -130,7 +116,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
             MazePoint p = theEdges[i].itsNode;
             unsigned int d = theEdges[i].itsDirection;
             MazePoint q = p;
-            Coordinate(q, d)++;
+            MazePointCoordinate(q, d)++;
 
             int32_t t = theLabels[p.x][p.y][p.z][p.w];
             int32_t u = theLabels[q.x][q.y][q.z][q.w];
@@ -185,7 +171,7 @@ void InitPotentialEdgeList(
                 for (unsigned int w = 0; w < n; w++) {
                     MazePoint theNode = {(uint8_t)x, (uint8_t)y, (uint8_t)z, (uint8_t)w};
                     for (unsigned int d = 0; d < 4; d++) {
-                        if (Coordinate(theNode, d) == n - 1)
+                        if (MazePointCoordinate(theNode, d) == n - 1)
                             continue;
                         if (theCount < theExpectedCount)
                             (*anEdgeList)[theCount] = {theNode, (uint8_t)d};
@@ -242,9 +228,9 @@ void FindFurthestPoint(ModelData *md, MazePoint aStart, MazePoint *aFurthestPoin
                 if (!theEdgeExists)
                     continue;
                 MazePoint theNeighbour = v;
-                Coordinate(theNeighbour, d) += theSide == 0 ? (uint8_t)0xFF : (uint8_t)1;
+                MazePointCoordinate(theNeighbour, d) += theSide == 0 ? (uint8_t)0xFF : (uint8_t)1;
 
-                if (Coordinate(theNeighbour, d) >= n)
+                if (MazePointCoordinate(theNeighbour, d) >= n)
                     AssertionFailure(__FILE__, __LINE__, "FindFurthestPoint",
                         "Internal error:  invalid maze coodinate");
                 if (SamePoint(theNeighbour, theParent))

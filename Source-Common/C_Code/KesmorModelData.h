@@ -22,6 +22,21 @@ typedef struct {
     uint8_t x, y, z, w;  // each in 0..n−1
 } MazePoint;
 
+// Coordinate d (0 = x, 1 = y, 2 = z, 3 = w) of a node.
+inline uint8_t &MazePointCoordinate(MazePoint &p, unsigned int d)
+{
+    switch (d) {
+        case 0:
+            return p.x;
+        case 1:
+            return p.y;
+        case 2:
+            return p.z;
+        default:
+            return p.w;
+    }
+}
+
 typedef struct {
     bool itsOutbound[4];  // [d]: edge to the neighbour whose coordinate d is one greater
     bool itsInbound[4];  // [d]: edge to the neighbour whose coordinate d is one less

@@ -24,20 +24,6 @@ const double kDiagonal = 0.5773502691896257;
 const double kMaxShearFactor = 2.8284271247461903;
 const double kMinShearFactor = 0.125;
 
-inline uint8_t &Coordinate(MazePoint &p, unsigned int d)
-{
-    switch (d) {
-        case 0:
-            return p.x;
-        case 1:
-            return p.y;
-        case 2:
-            return p.z;
-        default:
-            return p.w;
-    }
-}
-
 // Grid point (with the shear already added) to view coordinates.
 void GridToView(const ModelData *md, const Matrix4 aRotation, const double aGrid[3], Vector4 *aView)
 {
@@ -144,7 +130,7 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
     if (theForward) {
         theSlider.itsDistance = 0.0f;
     } else {
-        uint8_t &theCoordinate = Coordinate(theSlider.itsNode, (unsigned int)theDirection);
+        uint8_t &theCoordinate = MazePointCoordinate(theSlider.itsNode, (unsigned int)theDirection);
         if (theCoordinate == 0)
             AssertionFailure(__FILE__, __LINE__, "DragSliderFromNode",
                 "Internal error:  maze contains invalid inbound edge");
@@ -215,7 +201,7 @@ void SnapSliderToNode(SliderPosition *aSlider, unsigned int aMazeSize, double aT
     if (d <= aTolerance) {
         // the ball goes to itsNode
     } else if (d >= 1.0 - aTolerance) {
-        uint8_t &theCoordinate = Coordinate(aSlider->itsNode, aSlider->itsDirection);
+        uint8_t &theCoordinate = MazePointCoordinate(aSlider->itsNode, aSlider->itsDirection);
         if ((int)theCoordinate > (int)aMazeSize - 2)
             AssertionFailure(__FILE__, __LINE__, "SnapSliderToNode",
                 "Internal error:  maze contains invalid outbound edge");
