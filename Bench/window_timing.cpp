@@ -9,11 +9,11 @@
 #include "KesmorWindowController.h"
 #include "LaunchClock.h"
 #include "TarvexLanguage.h"
+#include "TarvexOpenGLSetUp.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPushButton>
-#include <QSurfaceFormat>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,11 +44,7 @@ int main(int argc, char **argv)
 {
     double thePhase = argc > 1 ? std::atof(argv[1]) : 10.0;
 
-    QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
-    QSurfaceFormat theDefault;
-    theDefault.setVersion(3, 3);
-    theDefault.setProfile(QSurfaceFormat::CoreProfile);
-    QSurfaceFormat::setDefaultFormat(theDefault);
+    PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
     SetCurrentLanguage(u"en");
 

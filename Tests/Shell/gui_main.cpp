@@ -1,7 +1,7 @@
 // The main of the window tests: a real QApplication, set up as the game's
 // main sets it up, around the GoogleTest run.
+#include "TarvexOpenGLSetUp.h"
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ int main(int argc, char **argv)
     // Listing the tests (CTest does it before each run) needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
+    PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,9 +2,9 @@
 // sets it up, in English.
 #include "TarvexAlertsQt.h"
 #include "TarvexLanguage.h"
+#include "TarvexOpenGLSetUp.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,7 @@ int main(int argc, char **argv)
     // Listing the tests (CTest does it before each run) needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
-    QSurfaceFormat theDefault;
-    theDefault.setVersion(3, 3);
-    theDefault.setProfile(QSurfaceFormat::CoreProfile);
-    QSurfaceFormat::setDefaultFormat(theDefault);
+    PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
     SetCurrentLanguage(u"en");
     int theStatus = RUN_ALL_TESTS();
