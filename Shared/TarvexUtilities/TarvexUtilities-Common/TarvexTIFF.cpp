@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 // The "file" libtiff reads and writes: the bytes so far and the position.
@@ -216,6 +218,15 @@ bool EncodeInBands(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
     return theSuccess;
 }
 
+// The cores this process may run on, which can be fewer than the machine has.
+unsigned int UsableCores()
+{
+    cpu_set_t theSet;
+    if (sched_getaffinity(0, sizeof theSet, &theSet) == 0 && CPU_COUNT(&theSet) > 0)
+        return (unsigned int)CPU_COUNT(&theSet);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
@@ -227,7 +238,7 @@ bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
 
     const uint32_t theRowsPerStrip = RowsPerStrip(aWidth);
     const uint32_t theStrips = (aHeight + theRowsPerStrip - 1) / theRowsPerStrip;
-    unsigned int theBands = aThreadCount != 0 ? aThreadCount : std::thread::hardware_concurrency();
+    unsigned int theBands = aThreadCount != 0 ? aThreadCount : UsableCores();
     // A band of fewer than four strips is not worth its thread.
     theBands = std::clamp<unsigned int>(theBands, 1, std::max<uint32_t>(1, theStrips / 4));
     theBands = std::min(theBands, 16u);
