@@ -90,9 +90,11 @@ void SubdivideTriangulation(const Triangulation *anOldLevel, Triangulation *aNew
             const uint16_t b = anOldLevel->itsFaces[k][(j + 1) % 3];
             if (theTable[a * V + b] != kNoMidpoint)
                 continue;
-            if (theNextVertex >= V + E)
+            if (theNextVertex >= V + E) {
+                TarvexFree(theTable);
                 AssertionFailure(__FILE__, __LINE__, "SubdivideTriangulation",
                     "Internal error #1 in SubdivideTriangulation.");
+            }
             // The midpoint on the flat face, not yet on the sphere.
             for (int c = 0; c < 4; c++)
                 aNewLevel->itsVertices[theNextVertex][c] =
@@ -102,9 +104,11 @@ void SubdivideTriangulation(const Triangulation *anOldLevel, Triangulation *aNew
             theNextVertex++;
         }
     }
-    if (theNextVertex != V + E)
+    if (theNextVertex != V + E) {
+        TarvexFree(theTable);
         AssertionFailure(__FILE__, __LINE__, "SubdivideTriangulation",
             "Internal error #2 in SubdivideTriangulation.");
+    }
 
     for (uint32_t k = 0; k < F; k++) {
         const uint16_t p = anOldLevel->itsFaces[k][0];
