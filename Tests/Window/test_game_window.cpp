@@ -247,18 +247,23 @@ TEST_F(GameWindow, DrawsWhileSpinningAndNothingAtRest)
         md->itsAngularVelocity = {0.2, 0.1, 0};
         return 0;
     });
+    // Software GL on two cores may take a quarter of a second a frame.
     uint64_t theBefore = view()->framesDrawn();
-    ProcessEventsFor(500);
-    EXPECT_GT(view()->framesDrawn(), theBefore + 3);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theBefore + 3; }, 10000));
 
     WithModel([](ModelData *md) {
         md->itsAngularVelocity = {0, 0, 0};
         SimulationEnd(md);
         return 0;
     });
-    ProcessEventsFor(100);  // the last requested frame
+    // A frame under way, and the one the change asked for, may still come.
     uint64_t theAtRest = view()->framesDrawn();
-    ProcessEventsFor(400);
+    for (int theQuiet = 0; theQuiet < 3;) {
+        ProcessEventsFor(300);
+        theQuiet = view()->framesDrawn() == theAtRest ? theQuiet + 1 : 0;
+        theAtRest = view()->framesDrawn();
+    }
+    ProcessEventsFor(500);
     EXPECT_EQ(view()->framesDrawn(), theAtRest);
 }
 

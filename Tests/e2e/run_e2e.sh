@@ -72,8 +72,12 @@ import -window root "$WORK/turned.png"
 
 /usr/bin/python3 "$HERE/close_window.py" "$WINDOW"
 STATUS=0
-for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PID" 2>/dev/null && fail "the program did not end when its window closed"
+for _ in $(seq 300); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$PID" 2>/dev/null; then
+    cat "$WORK/log" >&2
+    command -v gdb >/dev/null && gdb -p "$PID" -batch -ex 'thread apply all bt 12' >&2 2>/dev/null
+    fail "the program did not end within 30 s of its window closing"
+fi
 wait "$PID" || STATUS=$?
 PID=""
 [ "$STATUS" -eq 0 ] || { cat "$WORK/log" >&2; fail "exit status $STATUS"; }
