@@ -1,0 +1,175 @@
+// The help panel of the launched game: the file each help item opens in
+// every shipped language, the panel's title and place, a tag beyond the
+// page table, and the pages themselves as the panel's browser reads them.
+#include "AppSupport.h"
+
+#include "TarvexLanguageQt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace {
+
+const struct {
+    const char *itsItem;
+    const char *itsFile;  // %1 stands for the language
+} kHelpItems[] = {
+    {"Kesmor Help", "Help/KesmorHelp-%1.html"},
+    {"Contact", "Help/Contact-%1.html"},
+    {"Translators", "Thanks/Translators.html"},
+    {"NSF", "Thanks/NSF.html"},
+};
+
+QString PathOfItem(const char *aFile, const QString &aLanguage)
+{
+    return ResourcePath(QString(aFile).replace("%1", aLanguage));
+}
+
+class HelpPanel : public LaunchedGame {
+protected:
+    void TearDown() override
+    {
+        SetCurrentLanguage(u"en");
+        LaunchedGame::TearDown();
+    }
+    QWidget *panel() const { return itsDelegate->helpWindow(); }
+    QString shownFile() const { return itsDelegate->helpView()->source().toLocalFile(); }
+};
+
+TEST_F(HelpPanel, EachItemOpensItsFileForTheCurrentLanguage)
+{
+    QStringList theLanguages = GetShippedLanguages();
+    ASSERT_GE(theLanguages.size(), 2);
+    for (const QString &theLanguage : theLanguages) {
+        SetCurrentLanguage(theLanguage.toStdU16String().c_str());
+        for (const auto &theItem : kHelpItems) {
+            itemOf("Help", theItem.itsItem)->trigger();
+            ASSERT_NE(panel(), nullptr);
+            QString theFile = PathOfItem(theItem.itsFile, theLanguage);
+            EXPECT_EQ(shownFile(), theFile);
+            EXPECT_TRUE(QFileInfo::exists(theFile)) << qPrintable(theFile);
+            EXPECT_FALSE(itsDelegate->helpView()->toPlainText().trimmed().isEmpty())
+                << qPrintable(theFile);
+            // The panel's title follows the language; the menu keeps the launch's.
+            EXPECT_EQ(panel()->windowTitle(),
+                Localized(QString(theItem.itsItem).toStdU16String().c_str()));
+            EXPECT_TRUE(panel()->isVisible());
+        }
+    }
+}
+
+TEST_F(HelpPanel, ComesUpSixteenPointsInsideTheLowerRightCornerAndStaysThere)
+{
+    QWidget *theContent = window()->contentView();
+    QRect theArea(theContent->mapToGlobal(QPoint(0, 0)), theContent->size());
+    itemOf("Help", "Kesmor Help")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+
+    QRect thePanel = panel()->geometry();
+    EXPECT_EQ(thePanel.size(), QSize(320, 436));
+    EXPECT_EQ(thePanel.right(), theArea.right() - 16);
+    EXPECT_EQ(thePanel.bottom(), theArea.bottom() - 16);
+    EXPECT_EQ(panel()->windowTitle(), "Kesmor Help");
+    EXPECT_EQ(panel()->windowType(), Qt::Tool);
+    // It does not take the keyboard from the game.
+    EXPECT_EQ(QApplication::activeWindow(), window());
+
+    window()->move(window()->pos() + QPoint(-40, 30));
+    ProcessEventsFor(200);
+    itemOf("Help", "Contact")->trigger();
+    ProcessEventsFor(200);
+    EXPECT_EQ(panel()->geometry(), thePanel);
+}
+
+TEST_F(HelpPanel, ClosingItHidesItAndTheNextItemShowsItAgain)
+{
+    itemOf("Help", "Translators")->trigger();
+    QWidget *thePanel = panel();
+    ASSERT_TRUE(ProcessEventsUntil([thePanel] { return thePanel->isVisible(); }));
+    SendCloseRequest(thePanel);
+    ASSERT_TRUE(ProcessEventsUntil([thePanel] { return !thePanel->isVisible(); }));
+    itemOf("Help", "Kesmor Help")->trigger();
+    EXPECT_EQ(panel(), thePanel);
+    EXPECT_TRUE(ProcessEventsUntil([thePanel] { return thePanel->isVisible(); }));
+    EXPECT_EQ(shownFile(), PathOfItem("Help/KesmorHelp-%1.html", "en"));
+}
+
+TEST_F(HelpPanel, ATagBeyondTheTableKeepsPageAndTitleButBringsThePanelToTheFront)
+{
+    itemOf("Help", "Contact")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+    const xcb_window_t thePanel = (xcb_window_t)panel()->winId(),
+                       theGame = (xcb_window_t)window()->winId();
+
+    for (int theTag : {5, 99, -1}) {
+        window()->raise();
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return StackingIndex(theGame) > StackingIndex(thePanel); }));
+        QAction theStray;
+        theStray.setProperty("tag", theTag);
+        itsDelegate->commandHelp(&theStray);
+        EXPECT_EQ(itsDelegate->helpPageIndex(), (uint32_t)theTag);
+        EXPECT_EQ(shownFile(), PathOfItem("Help/Contact-%1.html", "en"));
+        EXPECT_EQ(panel()->windowTitle(), "Contact");
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return StackingIndex(thePanel) > StackingIndex(theGame);
+        })) << theTag;
+    }
+    // Also a hidden panel.
+    panel()->close();
+    QAction theStray;
+    theStray.setProperty("tag", 5);
+    itsDelegate->commandHelp(&theStray);
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->windowTitle(), "Contact");
+}
+
+// Every page the panel can show, read the way its browser reads it.
+TEST(HelpPages, AreSelfContainedAndScriptFreeAndShowTextInTheBrowser)
+{
+    QStringList thePages;
+    for (const char *theFolder : {"Help", "Thanks"})
+        for (const QString &theName : QDir(ResourcePath(theFolder)).entryList({"*.html"}))
+            thePages << ResourcePath(theFolder) + "/" + theName;
+    ASSERT_GE(thePages.size(), 4);
+
+    const QRegularExpression theReferences("(?:href|src)=\"([^\"]*)\"");
+    for (const QString &thePath : thePages) {
+        QFile theFile(thePath);
+        ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
+        QString theHTML = QString::fromUtf8(theFile.readAll());
+        EXPECT_FALSE(theHTML.contains("<script", Qt::CaseInsensitive)) << qPrintable(thePath);
+        EXPECT_FALSE(theHTML.contains("javascript:", Qt::CaseInsensitive)) << qPrintable(thePath);
+        EXPECT_TRUE(theHTML.contains("<meta charset=\"utf-8\">")) << qPrintable(thePath);
+        EXPECT_TRUE(theHTML.contains("rel=\"stylesheet\"")) << qPrintable(thePath);
+
+        // Style sheets, pictures and links to other pages are files beside it.
+        for (const QRegularExpressionMatch &m : theReferences.globalMatch(theHTML)) {
+            QString theTarget = m.captured(1);
+            if (theTarget.startsWith("http") || theTarget.startsWith("mailto:")
+                || theTarget.startsWith("#"))
+                continue;
+            theTarget = theTarget.section('#', 0, 0);
+            EXPECT_TRUE(QFileInfo::exists(QFileInfo(thePath).dir().filePath(theTarget)))
+                << qPrintable(thePath) << " refers to " << qPrintable(theTarget);
+        }
+
+        QTextBrowser theBrowser;
+        theBrowser.setSource(QUrl::fromLocalFile(thePath));
+        EXPECT_GT(theBrowser.toPlainText().trimmed().size(), 100) << qPrintable(thePath);
+        EXPECT_FALSE(theBrowser.documentTitle().isEmpty()) << qPrintable(thePath);
+    }
+}
+
+TEST(HelpPages, ExistForEveryShippedLanguage)
+{
+    for (const QString &theLanguage : GetShippedLanguages())
+        for (const char *theStem : {"KesmorHelp", "Contact"}) {
+            QString thePath = ResourcePath(QString("Help/%1-%2.html").arg(theStem, theLanguage));
+            EXPECT_TRUE(QFileInfo::exists(thePath)) << qPrintable(thePath);
+        }
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The image commands through the window's shortcuts: Ctrl+C puts the view's
+// picture on the clipboard, where another program reads it; Ctrl+S runs the
+// save panel, whose typed size, failures and cancel are seen on disk, and
+// after which the animation runs again.
+#include "AppSupport.h"
+
+#include "ErrorRecorder.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <tiffio.h>
+#include <unistd.h>
+
+namespace {
+
+struct TIFFFacts {
+    bool itsIsTIFF = false;
+    uint32_t itsWidth = 0, itsHeight = 0;
+    uint16_t itsSamples = 0, itsCompression = 0;
+};
+
+TIFFFacts ReadTIFF(const QString &aPath)
+{
+    TIFFFacts theFacts;
+    TIFFSetErrorHandler(nullptr);
+    TIFF *theFile = TIFFOpen(aPath.toLocal8Bit().constData(), "r");
+    if (theFile == nullptr)
+        return theFacts;
+    theFacts.itsIsTIFF = true;
+    TIFFGetField(theFile, TIFFTAG_IMAGEWIDTH, &theFacts.itsWidth);
+    TIFFGetField(theFile, TIFFTAG_IMAGELENGTH, &theFacts.itsHeight);
+    TIFFGetField(theFile, TIFFTAG_SAMPLESPERPIXEL, &theFacts.itsSamples);
+    TIFFGetField(theFile, TIFFTAG_COMPRESSION, &theFacts.itsCompression);
+    TIFFClose(theFile);
+    return theFacts;
+}
+
+TIFFFacts ReadTIFF(const QByteArray &aBytes)
+{
+    QTemporaryFile theFile;
+    if (!theFile.open() || theFile.write(aBytes) != aBytes.size())
+        return TIFFFacts();
+    theFile.close();
+    return ReadTIFF(theFile.fileName());
+}
+
+class ImageCommands : public LaunchedGame {
+protected:
+    void SetUp() override
+    {
+        LaunchedGame::SetUp();
+        controller()->resetButton(1)->click();
+        ASSERT_TRUE(FocusGameView());
+    }
+
+    QFileDialog *OpenSavePanel()
+    {
+        if (!Xdo({"key", "ctrl+s"}))
+            return nullptr;
+        QFileDialog *thePanel = nullptr;
+        ProcessEventsUntil([&] {
+            thePanel = window()->findChild<QFileDialog *>();
+            return thePanel != nullptr && thePanel->isVisible();
+        });
+        ProcessEventsFor(100);
+        return thePanel;
+    }
+
+    bool TypeInto(QLineEdit *aField, const QString &aText)
+    {
+        return aField != nullptr && ClickAt(CenterOf(aField)) && Xdo({"key", "ctrl+a"})
+            && Xdo({"type", "--delay", "2", aText})
+            && ProcessEventsUntil([&] { return aField->text() == aText; });
+    }
+};
+
+TEST_F(ImageCommands, CopyPutsTIFFAndPNGOfTheViewsPixelSizeOnTheClipboard)
+{
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(Xdo({"key", "ctrl+c"}));
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        const QMimeData *theData = QGuiApplication::clipboard()->mimeData();
+        return theData != nullptr && theData->hasFormat("image/tiff");
+    }));
+    const TarvexViewSize theSize = view()->viewSize();
+
+    // Another program asks for it through the X server.
+    ProgramResult theTargets =
+        RunProgram("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"});
+    ASSERT_TRUE(theTargets.itsFinished);
+    EXPECT_TRUE(theTargets.itsOutput.contains("image/tiff")) << theTargets.itsOutput.constData();
+    EXPECT_TRUE(theTargets.itsOutput.contains("image/png")) << theTargets.itsOutput.constData();
+
+    ProgramResult theTIFF =
+        RunProgram("xclip", {"-selection", "clipboard", "-t", "image/tiff", "-o"});
+    ASSERT_TRUE(theTIFF.itsFinished);
+    TIFFFacts theFacts = ReadTIFF(theTIFF.itsOutput);
+    ASSERT_TRUE(theFacts.itsIsTIFF);
+    EXPECT_EQ(theFacts.itsWidth, theSize.itsPixelWidth);
+    EXPECT_EQ(theFacts.itsHeight, theSize.itsPixelHeight);
+    EXPECT_EQ(theFacts.itsSamples, 4);
+    EXPECT_EQ(theFacts.itsCompression, COMPRESSION_LZW);
+
+    ProgramResult thePNG =
+        RunProgram("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    ASSERT_TRUE(thePNG.itsFinished);
+    QImage theImage = QImage::fromData(thePNG.itsOutput, "PNG");
+    EXPECT_EQ(theImage.size(), QSize(theSize.itsPixelWidth, theSize.itsPixelHeight));
+    EXPECT_EQ(qAlpha(theImage.pixel(theImage.width() / 2, theImage.height() / 2)), 255);
+}
+
+TEST_F(ImageCommands, TheSavePanelProposesTheViewsSizeInPointsAndPausesTheAnimation)
+{
+    QFileDialog *thePanel = OpenSavePanel();
+    ASSERT_NE(thePanel, nullptr);
+    EXPECT_FALSE(view()->isAnimationRunning());
+    EXPECT_EQ(thePanel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(thePanel->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(thePanel->defaultSuffix(), "tiff");
+    EXPECT_EQ(thePanel->nameFilters(), QStringList {"TIFF (*.tiff)"});
+    QLineEdit *theName = thePanel->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(theName, nullptr);
+    EXPECT_EQ(theName->text(), Localized(u"DefaultFileName"));
+
+    const TarvexViewSize theSize = view()->viewSize();
+    QWidget *theAccessory = thePanel->findChild<QWidget *>("SaveImageAccessory");
+    ASSERT_NE(theAccessory, nullptr);
+    EXPECT_EQ(theAccessory->size(), QSize(316, 38));
+    QLineEdit *theWidth = theAccessory->findChild<QLineEdit *>("WidthField");
+    QLineEdit *theHeight = theAccessory->findChild<QLineEdit *>("HeightField");
+    ASSERT_TRUE(theWidth != nullptr && theHeight != nullptr);
+    EXPECT_EQ(theWidth->text(), QString::number((int)theSize.itsWidth));
+    EXPECT_EQ(theHeight->text(), QString::number((int)theSize.itsHeight));
+    // Frames from the accessory's lower-left corner, y upwards.
+    EXPECT_EQ(theWidth->geometry(), QRect(81, 38 - 8 - 22, 50, 22));
+    EXPECT_EQ(theHeight->geometry(), QRect(243, 38 - 8 - 22, 50, 22));
+    QStringList theLabels;
+    for (QLabel *theLabel : theAccessory->findChildren<QLabel *>())
+        theLabels << theLabel->text();
+    EXPECT_TRUE(theLabels.contains(Localized(u"WidthLabel")));
+    EXPECT_TRUE(theLabels.contains(Localized(u"HeightLabel")));
+    EXPECT_EQ(theLabels.count("px"), 2);
+
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }));
+}
+
+struct SaveCase {
+    const char *itsName;
+    bool itsFolderIsWritable;
+    const char *itsWidth, *itsHeight;
+    bool itsCancels;
+    uint32_t itsSavedWidth, itsSavedHeight;  // 0: no file
+    const char16_t *itsMessage, *itsTitle;  // null: no alert
+};
+
+class SaveImage : public ImageCommands, public ::testing::WithParamInterface<SaveCase> { };
+
+TEST_P(SaveImage, WritesWhatWasTypedOrNothingAndTheAnimationRunsAgain)
+{
+    const SaveCase &c = GetParam();
+    QTemporaryDir theTemporary;
+    ASSERT_TRUE(theTemporary.isValid());
+    // Root may write anywhere it has permissions for, but not into /proc.
+    bool theIsRoot = geteuid() == 0;
+    QString theFolder = c.itsFolderIsWritable || !theIsRoot ? theTemporary.path() : "/proc";
+    if (!c.itsFolderIsWritable && !theIsRoot) {
+        ASSERT_TRUE(QFile::setPermissions(theFolder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    ErrorRecorder theAlerts;
+    QFileDialog *thePanel = OpenSavePanel();
+    ASSERT_NE(thePanel, nullptr);
+    const QString theTyped = theFolder + "/maze-" + c.itsName;
+    ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("fileNameEdit"), theTyped));
+    ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("WidthField"), c.itsWidth));
+    ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("HeightField"), c.itsHeight));
+    EXPECT_FALSE(view()->isAnimationRunning());
+    ASSERT_TRUE(Xdo({"key", c.itsCancels ? "Escape" : "Return"}));
+    ASSERT_TRUE(
+        ProcessEventsUntil([this] { return window()->findChild<QFileDialog *>() == nullptr; }));
+
+    EXPECT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }));
+    const QString theSaved = theTyped + ".tiff";  // the panel adds the only type it offers
+    if (c.itsSavedWidth != 0) {
+        TIFFFacts theFacts = ReadTIFF(theSaved);
+        ASSERT_TRUE(theFacts.itsIsTIFF) << qPrintable(theSaved);
+        EXPECT_EQ(theFacts.itsWidth, c.itsSavedWidth);
+        EXPECT_EQ(theFacts.itsHeight, c.itsSavedHeight);
+        EXPECT_EQ(theFacts.itsCompression, COMPRESSION_LZW);
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(theSaved));
+        if (theFolder == theTemporary.path()) {  // nor anything half-written beside it
+            EXPECT_TRUE(QDir(theFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+        }
+    }
+    std::vector<RecordedError> theErrors = theAlerts.errors();
+    if (c.itsMessage == nullptr) {
+        EXPECT_TRUE(theErrors.empty());
+    } else {
+        ASSERT_EQ(theErrors.size(), 1u);
+        EXPECT_EQ(theErrors[0].itsMessage, c.itsMessage);
+        EXPECT_EQ(theErrors[0].itsTitle, c.itsTitle);
+    }
+    QFile::setPermissions(
+        theTemporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, SaveImage,
+    ::testing::Values(SaveCase {"TypedSize", true, "123", "45", false, 123, 45, nullptr, nullptr},
+        SaveCase {"LettersReadAsZero", true, "abc", "45", false, 0, 0,
+            u"Image width or height is zero.", u"Error in -imageAsBitmapImageRep"},
+        SaveCase {"UnwritableFolder", false, "64", "48", false, 0, 0,
+            u"Couldn't save image under requested filename.", u"Save failed"},
+        SaveCase {"Cancelled", true, "64", "48", true, 0, 0, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<SaveCase> &anInfo) { return anInfo.param.itsName; });
+
+}  // namespace

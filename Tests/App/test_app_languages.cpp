@@ -1,0 +1,126 @@
+// The game launched in another language, each in a process of its own (the
+// toolkit reads the user's languages once): the dictionary the launch
+// loads, the menus' titles and items, and the files the help items open.
+#include "AppSupport.h"
+
+#include <QProcessEnvironment>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// Some titles exactly as a German user sees them.
+const std::map<QString, QString> kGermanTitles = {
+    {"Kesmor", "Kesmor"},
+    {"About Kesmor", "Über Kesmor"},
+    {"Hide Kesmor", "Kesmor ausblenden"},
+    {"Hide Others", "Andere ausblenden"},
+    {"Show All", "Alle einblenden"},
+    {"Quit Kesmor", "Kesmor beenden"},
+    {"Help", "Hilfe"},
+    {"Kesmor Help", "Kesmor-Hilfe"},
+    {"Contact", "Kontakt"},
+    {"Translators", "Übersetzer"},
+    {"NSF", "Danksagung"},
+};
+
+class LaunchedInLanguage : public LaunchedGame {
+public:
+    explicit LaunchedInLanguage(std::string aCode)
+        : itsCode(std::move(aCode))
+    {
+    }
+    void TestBody() override;
+
+private:
+    std::string itsCode;
+};
+
+void LaunchedInLanguage::TestBody()
+{
+    ASSERT_EQ(QString::fromUtf16(GetCurrentLanguage()).toStdString(), itsCode);
+
+    QList<QAction *> theTitles = itsDelegate->mainMenu()->actions();
+    ASSERT_EQ(theTitles.size(), 2);
+    int theItemCount = 0;
+    for (QAction *theTitle : theTitles) {
+        QMenu *theMenu = theTitle->menu();
+        EXPECT_EQ(theTitle->text(), Localized(theMenu->objectName().toStdU16String().c_str()));
+        EXPECT_EQ(theMenu->title(), theTitle->text());
+        for (QAction *theItem : theMenu->actions()) {
+            if (theItem->isSeparator())
+                continue;
+            theItemCount++;
+            QString theKey = theItem->objectName();
+            EXPECT_EQ(theItem->text(), Localized(theKey.toStdU16String().c_str()));
+            EXPECT_NE(theItem->text(), "<text not found>");
+            if (itsCode == "de") {
+                EXPECT_EQ(theItem->text(), kGermanTitles.at(theKey)) << qPrintable(theKey);
+            } else if (itsCode != "en") {
+                EXPECT_NE(theItem->text(), theKey) << qPrintable(theKey);
+            }
+        }
+        if (itsCode == "de") {
+            EXPECT_EQ(theTitle->text(), kGermanTitles.at(theMenu->objectName()));
+        }
+    }
+    EXPECT_EQ(theItemCount, 9);
+
+    const struct {
+        const char *itsItem, *itsFile;
+    } theHelpItems[] = {
+        {"Kesmor Help", "Help/KesmorHelp-%1.html"},
+        {"Contact", "Help/Contact-%1.html"},
+        {"Translators", "Thanks/Translators.html"},
+        {"NSF", "Thanks/NSF.html"},
+    };
+    for (const auto &theCase : theHelpItems) {
+        itemOf("Help", theCase.itsItem)->trigger();
+        ASSERT_NE(itsDelegate->helpView(), nullptr);
+        QString theFile = QString(theCase.itsFile).replace("%1", QString::fromStdString(itsCode));
+        EXPECT_EQ(itsDelegate->helpView()->source().toLocalFile(), ResourcePath(theFile));
+        EXPECT_EQ(itsDelegate->helpWindow()->windowTitle(),
+            Localized(QString(theCase.itsItem).toStdU16String().c_str()));
+        EXPECT_FALSE(itsDelegate->helpView()->toPlainText().trimmed().isEmpty())
+            << qPrintable(theFile);
+    }
+}
+
+struct LanguageCase {
+    const char *itsName;
+    const char *itsLang;  // the user's LANG
+    const char *itsCode;  // the dictionary it chooses
+};
+
+class AnotherLanguage : public ::testing::TestWithParam<LanguageCase> { };
+
+TEST_P(AnotherLanguage, LaunchesWithItsMenusAndHelpPages)
+{
+    QProcess theChild;
+    QProcessEnvironment theEnvironment = QProcessEnvironment::systemEnvironment();
+    theEnvironment.insert("KESMOR_APP_TEST_LANG", GetParam().itsLang);
+    theEnvironment.insert("KESMOR_APP_TEST_CODE", GetParam().itsCode);
+    theChild.setProcessEnvironment(theEnvironment);
+    theChild.setProcessChannelMode(QProcess::MergedChannels);
+    theChild.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(theChild.waitForFinished(60000));
+    QByteArray theOutput = theChild.readAll();
+    EXPECT_EQ(theChild.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(theChild.exitCode(), 0) << theOutput.constData();
+    EXPECT_TRUE(theOutput.contains("[  PASSED  ] 1 test")) << theOutput.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, AnotherLanguage,
+    ::testing::Values(LanguageCase {"German", "de_DE.UTF-8", "de"},
+        LanguageCase {"TraditionalChinese", "zh_TW.UTF-8", "zt"}),
+    [](const ::testing::TestParamInfo<LanguageCase> &anInfo) { return anInfo.param.itsName; });
+
+}  // namespace
+
+void RegisterLanguageChildTests(const char *, const char *aCode)
+{
+    std::string theCode = aCode;
+    ::testing::RegisterTest("InLanguage", aCode, nullptr, nullptr, __FILE__, __LINE__,
+        [theCode]() -> ::testing::Test * { return new LaunchedInLanguage(theCode); });
+}
