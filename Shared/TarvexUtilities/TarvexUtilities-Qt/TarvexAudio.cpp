@@ -44,6 +44,17 @@ struct AudioState {
     SDL_AudioDeviceID itsDevice = 0;
     std::thread itsLoader;
     std::unique_ptr<SoundKeeper> itsKeeper;
+
+    // A fatal error or a failed assertion exits without ShutDownAudio. A
+    // loader left unjoined would then abort the process instead, and the
+    // device's thread must not mix from members that are going away.
+    ~AudioState()
+    {
+        if (itsLoader.joinable())
+            itsLoader.join();
+        if (itsDevice != 0)
+            SDL_CloseAudioDevice(itsDevice);
+    }
 };
 
 AudioState gAudio;
