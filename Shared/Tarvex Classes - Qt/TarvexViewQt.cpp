@@ -226,6 +226,7 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
         theRenderError = RenderFrame(md, theWidth, theHeight);
     itsContext->swapBuffers(this);
     unsetAndUnlockContext();
+    itsLastFrameTime = CurrentTime();
     itsFramesDrawn++;
 
     if (theSetUpError != nullptr || theRenderError != nullptr)

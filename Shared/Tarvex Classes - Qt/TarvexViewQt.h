@@ -80,6 +80,9 @@ public:
 
     // Frames drawn so far (both threads), for tests and measurements.
     uint64_t framesDrawn() const { return itsFramesDrawn.load(); }
+    // When the last of those frames was swapped, in seconds of the steady
+    // clock (std::chrono::steady_clock since its epoch), for measurements.
+    double lastFrameTime() const { return itsLastFrameTime.load(); }
 
 protected:
     // Seconds of a steady clock; only differences are used.
@@ -112,6 +115,7 @@ private:
     std::atomic<double> itsPointWidth {0.0}, itsPointHeight {0.0};
     std::atomic<unsigned int> itsPixelWidth {0}, itsPixelHeight {0};
     std::atomic<uint64_t> itsFramesDrawn {0};
+    std::atomic<double> itsLastFrameTime {0.0};  // set just before itsFramesDrawn grows
 
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
