@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -161,6 +162,12 @@ struct SaveCase {
     const char16_t *itsMessage, *itsTitle;  // null: no alert
 };
 
+// Names the case in test listings.
+void PrintTo(const SaveCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
 class SaveImage : public ImageCommands, public ::testing::WithParamInterface<SaveCase> { };
 
 TEST_P(SaveImage, WritesWhatWasTypedOrNothingAndTheAnimationRunsAgain)
@@ -168,12 +175,23 @@ TEST_P(SaveImage, WritesWhatWasTypedOrNothingAndTheAnimationRunsAgain)
     const SaveCase &c = GetParam();
     QTemporaryDir theTemporary;
     ASSERT_TRUE(theTemporary.isValid());
-    // Root may write anywhere it has permissions for, but not into /proc.
-    bool theIsRoot = geteuid() == 0;
-    QString theFolder = c.itsFolderIsWritable || !theIsRoot ? theTemporary.path() : "/proc";
-    if (!c.itsFolderIsWritable && !theIsRoot) {
-        ASSERT_TRUE(QFile::setPermissions(theFolder, QFile::ReadOwner | QFile::ExeOwner));
+    const QString theFolder = theTemporary.path();
+    // Root writes through any permissions, but not into an immutable folder.
+    const bool theIsRoot = geteuid() == 0;
+    if (!c.itsFolderIsWritable) {
+        if (theIsRoot) {
+            ProgramResult theResult = RunProgram("chattr", {"+i", theFolder});
+            if (!theResult.itsFinished || theResult.itsExitCode != 0)
+                GTEST_SKIP() << "no folder here that root cannot write to";
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(theFolder, QFile::ReadOwner | QFile::ExeOwner));
+        }
     }
+    auto theWritable = qScopeGuard([&] {
+        if (theIsRoot && !c.itsFolderIsWritable)
+            RunProgram("chattr", {"-i", theFolder});
+        QFile::setPermissions(theFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
 
     ErrorRecorder theAlerts;
     QFileDialog *thePanel = OpenSavePanel();
@@ -197,9 +215,8 @@ TEST_P(SaveImage, WritesWhatWasTypedOrNothingAndTheAnimationRunsAgain)
         EXPECT_EQ(theFacts.itsCompression, COMPRESSION_LZW);
     } else {
         EXPECT_FALSE(QFileInfo::exists(theSaved));
-        if (theFolder == theTemporary.path()) {  // nor anything half-written beside it
-            EXPECT_TRUE(QDir(theFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
-        }
+        // Nor anything half-written beside it.
+        EXPECT_TRUE(QDir(theFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     }
     std::vector<RecordedError> theErrors = theAlerts.errors();
     if (c.itsMessage == nullptr) {

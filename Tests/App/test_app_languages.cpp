@@ -93,6 +93,12 @@ struct LanguageCase {
     const char *itsCode;  // the dictionary it chooses
 };
 
+// Names the case in test listings.
+void PrintTo(const LanguageCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
 class AnotherLanguage : public ::testing::TestWithParam<LanguageCase> { };
 
 TEST_P(AnotherLanguage, LaunchesWithItsMenusAndHelpPages)

@@ -147,10 +147,17 @@ TEST_F(RealProgram, ClosingTheHelpPanelKeepsItRunningAndClosingItsWindowEndsIt)
 {
     // With no window manager the window stands where it asked to: its menu
     // bar's first title is at its top-left corner.
+    auto theViewableCount = [this] {
+        int theCount = 0;
+        for (const TopLevelWindow &w : TopLevelWindowsOf(itsProgram.processId()))
+            theCount += w.itsIsViewable;
+        return theCount;
+    };
+    const int theCountBefore = theViewableCount();
     ASSERT_TRUE(ClickAt(QPoint(12, 8)));
-    ProcessEventsFor(300);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theViewableCount() > theCountBefore; }));
     ASSERT_TRUE(Xdo({"key", "Right"}));  // to the Help menu, at its first item
-    ProcessEventsFor(200);
+    ProcessEventsFor(500);
     ASSERT_TRUE(Xdo({"key", "Return"}));
     ASSERT_TRUE(ProcessEventsUntil([this] { return window("Kesmor Help") != 0; }));
 

@@ -62,6 +62,12 @@ struct SettingCase {
     bool itsSoundEffectsOn;
 };
 
+// Names the case in test listings.
+void PrintTo(const SettingCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
 class SoundEffectsAtLaunch : public LaunchedGame,
                              public ::testing::WithParamInterface<SettingCase> {
 protected:
