@@ -1,3 +1,5 @@
+// The game's launch on top of the generic one, its help page table, its
+// menu bar, and the sound player's shutdown at the quit.
 #include "KesmorAppDelegate.h"
 
 #include "KesmorWindowController.h"

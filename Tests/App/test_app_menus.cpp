@@ -168,4 +168,33 @@ TEST_F(LaunchedGame, CopyAndSaveAreTheWindowsShortcutsAndNoMenuItems)
     }
 }
 
+// A program with no pages of its own: one menu with Quit, and a help
+// command that shows the panel but never a page.
+TEST(GenericDelegate, OffersOnlyQuitAndNoHelpPage)
+{
+    std::unique_ptr<TarvexAppDelegate> theDelegate(new TarvexAppDelegate);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theDelegate->hasFinishedLaunching(); }));
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_TRUE(theDelegate->windowControllers().empty());
+
+    QList<QAction *> theTitles = theDelegate->mainMenu()->actions();
+    ASSERT_EQ(theTitles.size(), 1);
+    QList<QAction *> theItems = theTitles[0]->menu()->actions();
+    ASSERT_EQ(theItems.size(), 1);
+    EXPECT_EQ(theItems[0]->text(), "Quit");
+    EXPECT_EQ(theItems[0]->property("command"), "terminate");
+    EXPECT_EQ(theItems[0]->shortcut(), QKeySequence("Ctrl+Q"));
+
+    QAction theHelpItem;
+    theHelpItem.setProperty("command", "commandHelp");
+    theHelpItem.setProperty("tag", 1);
+    EXPECT_TRUE(theDelegate->validateMenuItem(&theHelpItem));
+    EXPECT_FALSE(theDelegate->validateMenuItem(theItems[0]));
+    theDelegate->commandHelp(&theHelpItem);
+    ASSERT_NE(theDelegate->helpWindow(), nullptr);
+    EXPECT_TRUE(theDelegate->helpWindow()->isVisible());
+    EXPECT_TRUE(theDelegate->helpView()->source().isEmpty());
+    EXPECT_TRUE(theDelegate->helpWindow()->windowTitle().isEmpty());
+}
+
 }  // namespace
