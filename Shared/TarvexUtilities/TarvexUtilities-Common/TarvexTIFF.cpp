@@ -7,6 +7,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -101,6 +103,11 @@ uint32_t RowsPerStrip(uint32_t aWidth)
     return std::max<uint32_t>(1, (uint32_t)(262144 / ((uint64_t)aWidth * 4)));
 }
 
+uint32_t StripCount(uint32_t aHeight, uint32_t aRowsPerStrip)
+{
+    return (uint32_t)(((uint64_t)aHeight + aRowsPerStrip - 1) / aRowsPerStrip);
+}
+
 bool SetTags(TIFF *aTIFF, uint32_t aWidth, uint32_t aHeight, uint32_t aRowsPerStrip)
 {
     const uint16_t theExtraSamples[1] = {EXTRASAMPLE_ASSOCALPHA};
@@ -134,9 +141,13 @@ bool EncodeRows(const uint8_t *aPixels, uint32_t aWidth, uint32_t aRowCount, uin
     } catch (...) {
         theSuccess = false;
     }
-    for (uint32_t theRow = 0, theIndex = 0; theSuccess && theRow < aRowCount;
+    // Rows counted in 64 bits: the last strip of a picture nearly 2^32 rows
+    // tall would otherwise wrap around to the first.
+    uint32_t theIndex = 0;
+    for (uint64_t theRow = 0; theSuccess && theRow < aRowCount;
          theRow += aRowsPerStrip, theIndex++) {
-        const size_t theBytes = theRowBytes * std::min(aRowsPerStrip, aRowCount - theRow);
+        const size_t theBytes =
+            theRowBytes * (size_t)std::min<uint64_t>(aRowsPerStrip, aRowCount - theRow);
         std::memcpy(theStrip.data(), aPixels + theRow * theRowBytes, theBytes);
         theSuccess =
             TIFFWriteEncodedStrip(theTIFF, theIndex, theStrip.data(), (tmsize_t)theBytes) >= 0;
@@ -172,7 +183,7 @@ bool CopyStrips(std::vector<uint8_t> *aBand, TIFF *aFinal, uint32_t aFirstStrip)
 bool EncodeInBands(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
     uint32_t aRowsPerStrip, unsigned int aBandCount, std::vector<uint8_t> *aTIFF)
 {
-    const uint32_t theStrips = (aHeight + aRowsPerStrip - 1) / aRowsPerStrip;
+    const uint32_t theStrips = StripCount(aHeight, aRowsPerStrip);
     const uint32_t theStripsPerBand = (theStrips + aBandCount - 1) / aBandCount;
     const size_t theRowBytes = (size_t)aWidth * 4;
 
@@ -180,12 +191,13 @@ bool EncodeInBands(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
     std::vector<char> theResults(aBandCount, 0);
     std::vector<std::thread> theThreads;
     auto theEncodeBand = [&](unsigned int k) {
-        const uint32_t theFirstRow = k * theStripsPerBand * aRowsPerStrip;
+        const uint64_t theBandRows = (uint64_t)theStripsPerBand * aRowsPerStrip;
+        const uint64_t theFirstRow = k * theBandRows;
         if (theFirstRow >= aHeight) {
             theResults[k] = 1;
             return;
         }
-        const uint32_t theRows = std::min(theStripsPerBand * aRowsPerStrip, aHeight - theFirstRow);
+        const uint32_t theRows = (uint32_t)std::min<uint64_t>(theBandRows, aHeight - theFirstRow);
         theResults[k] = EncodeRows(
             aPixels + theFirstRow * theRowBytes, aWidth, theRows, aRowsPerStrip, &theBands[k]);
     };
@@ -235,9 +247,13 @@ bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
     aTIFF->clear();
     if (aPixels == nullptr || aWidth == 0 || aHeight == 0)
         return false;
+    // No buffer can hold more than PTRDIFF_MAX bytes: such a size cannot
+    // describe the pixels, and its byte count would not even fit 64 bits.
+    if ((uint64_t)aWidth * aHeight > (uint64_t)PTRDIFF_MAX / 4)
+        return false;
 
     const uint32_t theRowsPerStrip = RowsPerStrip(aWidth);
-    const uint32_t theStrips = (aHeight + theRowsPerStrip - 1) / theRowsPerStrip;
+    const uint32_t theStrips = StripCount(aHeight, theRowsPerStrip);
     unsigned int theBands = aThreadCount != 0 ? aThreadCount : UsableCores();
     // A band of fewer than four strips is not worth its thread.
     theBands = std::clamp<unsigned int>(theBands, 1, std::max<uint32_t>(1, theStrips / 4));

@@ -6,7 +6,9 @@
 #include <vector>
 
 // aPixels: aWidth × aHeight RGBA pixels, top row first, rows tightly packed.
-// Replaces the contents of *aTIFF; false (and *aTIFF empty) when libtiff fails.
+// Replaces the contents of *aTIFF; false (and *aTIFF empty) when libtiff fails,
+// and at once, without reading a pixel, for a size of 0 or one whose
+// 4 × aWidth × aHeight bytes no buffer could hold.
 // Strips are compressed on up to aThreadCount threads (0: one per core); the
 // data is the same for any count.
 bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
