@@ -2,21 +2,22 @@
 // the event loop, whose result is the exit status.
 #include "KesmorAppDelegate.h"
 #include "TarvexAlertsQt.h"
+#include "TarvexOpenGLSetUp.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
-    // Both must be set before the QApplication exists. The display-link thread
-    // makes the view's context current while it holds the lock.
-    QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
-    QSurfaceFormat theDefault;
-    theDefault.setVersion(3, 3);
-    theDefault.setProfile(QSurfaceFormat::CoreProfile);
-    QSurfaceFormat::setDefaultFormat(theDefault);
+    // The view draws from its own thread into a native child window, which
+    // X11 (XWayland on a Wayland desktop) handles reliably; a native Wayland
+    // surface is used only where there is no X server at all.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    PrepareToolkitForOpenGL();
 
     QApplication theApplication(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme("kesmor"));
     InstallAlertPresenter();
 
     KesmorAppDelegate theDelegate;
