@@ -3,7 +3,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<SoundPlayer> gSoundPlayer{nullptr};
+std::atomic<SoundPlayer> gSoundPlayer {nullptr};
 }
 
 void SetSoundPlayer(SoundPlayer aPlayer)
