@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -305,6 +306,31 @@ private:
     void *itsSaved[17];
 };
 
+// Swaps only the clear and the draws for stubs while it lives.
+class StubbedDraws {
+public:
+    StubbedDraws()
+        : itsDrawArrays(epoxy_glDrawArrays)
+        , itsDrawElements(epoxy_glDrawElements)
+        , itsClear(epoxy_glClear)
+    {
+        epoxy_glDrawArrays = StubDrawArrays;
+        epoxy_glDrawElements = StubDrawElements;
+        epoxy_glClear = StubClear;
+    }
+    ~StubbedDraws()
+    {
+        epoxy_glDrawArrays = itsDrawArrays;
+        epoxy_glDrawElements = itsDrawElements;
+        epoxy_glClear = itsClear;
+    }
+
+private:
+    PFNGLDRAWARRAYSPROC itsDrawArrays;
+    PFNGLDRAWELEMENTSPROC itsDrawElements;
+    PFNGLCLEARPROC itsClear;
+};
+
 // ---- The floor: the recorded draws, instanced, five draw calls a frame ----
 
 const char *const kFloorVertexShader = R"(
@@ -558,11 +584,9 @@ void BM_RenderFrame(benchmark::State &aState)
     aState.counters["fps"] =
         benchmark::Counter((double)aState.iterations(), benchmark::Counter::kIsRate);
 }
+// Maze sizes 2 to 4 at 1024 × 1024 and 2048 × 2048 device pixels.
 BENCHMARK(BM_RenderFrame)
-    ->Args({2, 800})
-    ->Args({3, 800})
-    ->Args({4, 800})
-    ->Args({4, 1024})
+    ->ArgsProduct({{2, 3, 4}, {1024, 2048}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -590,10 +614,53 @@ void BM_FloorFrame(benchmark::State &aState)
         benchmark::Counter((double)aState.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FloorFrame)
-    ->Args({4, 800})
-    ->Args({4, 1024})
+    ->ArgsProduct({{2, 3, 4}, {1024, 2048}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// RenderFrame and the floor in turn, each timed on its own and in alternating
+// order, so that a change in the machine's load falls on both alike. An
+// iteration is one of each; the counters give each one's mean frame time.
+void BM_GameBesideFloor(benchmark::State &aState)
+{
+    using Clock = std::chrono::steady_clock;
+    const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
+    ModelData *md = Scene(n);
+    ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
+    Floor theFloor(md, W, W);
+    RenderFrame(md, W, W);
+    theTarget.present();
+    theFloor.draw(W, W);
+    theTarget.present();
+
+    double theSeconds[2] = {0.0, 0.0};  // the game's, the floor's
+    bool theGameFirst = true;
+    for (auto _ : aState) {
+        double thePair = 0.0;
+        for (int i = 0; i < 2; i++) {
+            const bool theGame = (i == 0) == theGameFirst;
+            const Clock::time_point theStart = Clock::now();
+            if (theGame)
+                RenderFrame(md, W, W);
+            else
+                theFloor.draw(W, W);
+            theTarget.present();
+            const double theFrame = std::chrono::duration<double>(Clock::now() - theStart).count();
+            theSeconds[theGame ? 0 : 1] += theFrame;
+            thePair += theFrame;
+        }
+        theGameFirst = !theGameFirst;
+        aState.SetIterationTime(thePair);
+    }
+    const double theCount = (double)aState.iterations();
+    aState.counters["game_ms"] = 1000.0 * theSeconds[0] / theCount;
+    aState.counters["floor_ms"] = 1000.0 * theSeconds[1] / theCount;
+    aState.counters["game_vs_floor"] = theSeconds[0] / theSeconds[1];
+}
+BENCHMARK(BM_GameBesideFloor)
+    ->ArgsProduct({{2, 3, 4}, {1024, 2048}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // RenderFrame with every GL entry point it calls replaced by an empty stub:
 // what remains is the game's own work (matrices, uniform values, loops).
@@ -606,6 +673,20 @@ void BM_RenderFrameOwnWork(benchmark::State &aState)
         benchmark::DoNotOptimize(RenderFrame(md, 1024, 1024));
 }
 BENCHMARK(BM_RenderFrameOwnWork)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// RenderFrame with only the clear and the draws taken out: the game's own
+// work plus what the driver spends on its uniform and state calls, without
+// the vertex and pixel work that every renderer of this picture pays.
+void BM_RenderFrameStateCalls(benchmark::State &aState)
+{
+    const unsigned int n = (unsigned int)aState.range(0);
+    ModelData *md = Scene(n);
+    ScreenTarget theTarget(1024, 1024);
+    StubbedDraws theStubs;
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(RenderFrame(md, 1024, 1024));
+}
+BENCHMARK(BM_RenderFrameStateCalls)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The calling thread's share of a real frame, without waiting for the
 // rasterizer: the game's work plus the driver's front end.

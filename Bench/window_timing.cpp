@@ -1,8 +1,15 @@
 // Measures the game window as a player runs it: launch to first drawn frame,
-// the whole process's CPU use with a maze at rest and with a size-4 maze
-// spinning, and the spinning frame rate. Prints one line per figure.
+// the whole process's CPU use with a maze at rest, the spinning frame rate
+// and CPU use for each maze size at chosen view sizes, and the time from a
+// mouse-drag event to the end of the frame that shows it. One line per figure.
 //
-// Usage: window_timing [seconds per phase]   (run under a display, e.g. xvfb-run)
+// Usage (under a display, e.g. xvfb-run):
+//   window_timing [seconds]    launch, rest and a size-4 maze spinning at the
+//                              window's own size, each phase that long (10 s)
+//   window_timing [--rest S] [--spin S] [--sizes 2,3,4] [--pixels 1024,2048] [--drags]
+//     --rest 0 skips the rest phase; --pixels sizes the view to that many
+//     device pixels square for the spinning phases; --drags measures the
+//     drag-to-frame time at the first of those sizes.
 #include "KesmorGameView.h"
 #include "KesmorMaze.h"
 #include "KesmorSimulation.h"
@@ -10,16 +17,74 @@
 #include "LaunchClock.h"
 #include "TarvexLanguage.h"
 #include "TarvexOpenGLSetUp.h"
+#include "TarvexWindowQt.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
+
+struct Options {
+    double itsRestSeconds = 10.0;
+    double itsSpinSeconds = 10.0;
+    std::vector<unsigned int> itsMazeSizes = {4};
+    std::vector<unsigned int> itsPixelSizes;  // empty: the window's own size
+    bool itsDrags = false;
+};
+
+std::vector<unsigned int> ParseList(const char *aText)
+{
+    std::vector<unsigned int> theList;
+    for (const char *p = aText; *p != '\0';) {
+        char *theEnd = nullptr;
+        unsigned long theValue = std::strtoul(p, &theEnd, 10);
+        if (theEnd == p)
+            break;
+        theList.push_back((unsigned int)theValue);
+        p = *theEnd == ',' ? theEnd + 1 : theEnd;
+    }
+    return theList;
+}
+
+bool ParseOptions(int argc, char **argv, Options *anOptions)
+{
+    for (int i = 1; i < argc; i++) {
+        const bool theHasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--rest") == 0 && theHasValue)
+            anOptions->itsRestSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--spin") == 0 && theHasValue)
+            anOptions->itsSpinSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--sizes") == 0 && theHasValue)
+            anOptions->itsMazeSizes = ParseList(argv[++i]);
+        else if (std::strcmp(argv[i], "--pixels") == 0 && theHasValue)
+            anOptions->itsPixelSizes = ParseList(argv[++i]);
+        else if (std::strcmp(argv[i], "--drags") == 0)
+            anOptions->itsDrags = true;
+        else if (argv[i][0] >= '0' && argv[i][0] <= '9')
+            anOptions->itsRestSeconds = anOptions->itsSpinSeconds = std::atof(argv[i]);
+        else
+            return false;
+    }
+    return true;
+}
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 // Runs the event loop as the game does, idle when there is nothing to do.
 void ProcessEventsFor(double aSeconds)
@@ -38,11 +103,172 @@ void SetSpin(KesmorWindowController &aController, Vector3 aSpin)
     aController.model()->unlockModelData(&md);
 }
 
+// Sizes the content so that the game view is aPixels square, and waits
+// until the display server has settled on it.
+bool SizeViewTo(KesmorWindowController &aController, unsigned int aPixels)
+{
+    KesmorGameView *theView = aController.gameView();
+    const double theRatio = theView->devicePixelRatio();
+    const int theSide = (int)(aPixels / theRatio + 0.5);
+    aController.window()->setContentSize(theSide + 352, theSide);
+    for (int theTry = 0; theTry < 100; theTry++) {
+        ProcessEventsFor(0.05);
+        TarvexViewSize theSize = theView->viewSize();
+        if (theSize.itsPixelWidth == aPixels && theSize.itsPixelHeight == aPixels)
+            return true;
+    }
+    return false;
+}
+
+// Frames' end times as the view reports them, read often enough that no
+// frame is missed (frames are at least a refresh apart).
+class FrameLog {
+public:
+    explicit FrameLog(const KesmorGameView *aView)
+        : itsView(aView)
+    {
+    }
+    void poll()
+    {
+        const uint64_t theCount = itsView->framesDrawn();
+        const double theTime = itsView->lastFrameTime();
+        if (theCount != itsView->framesDrawn() || theCount == itsLastCount)
+            return;  // changed while read, or nothing new
+        // A jump of more than one frame leaves the skipped frames unknown.
+        itsEnds.push_back({theCount, theCount == itsLastCount + 1 ? theTime : -1.0});
+        itsLastCount = theCount;
+    }
+    void start() { itsLastCount = itsView->framesDrawn(); }
+    // The end of frame number aFrame (as framesDrawn counts), or −1.
+    double endOf(uint64_t aFrame) const
+    {
+        for (const auto &e : itsEnds)
+            if (e.itsFrame == aFrame)
+                return e.itsTime;
+        return -1.0;
+    }
+
+private:
+    struct End {
+        uint64_t itsFrame;
+        double itsTime;
+    };
+    const KesmorGameView *itsView;
+    uint64_t itsLastCount = 0;
+    std::vector<End> itsEnds;
+};
+
+struct DragEvent {
+    double itsTime;
+    uint64_t itsFramesBefore;  // frames finished when the event had been handled
+};
+
+void SendMouse(KesmorGameView *aView, QEvent::Type aType, QPointF aPoint, Qt::MouseButtons aButtons)
+{
+    QMouseEvent theEvent(
+        aType, aPoint, aView->mapToGlobal(aPoint), Qt::LeftButton, aButtons, Qt::NoModifier);
+    QCoreApplication::sendEvent(aView, &theEvent);
+}
+
+// Polls the frame log until aSeconds from now, without running the event
+// loop: the display-link thread draws by itself.
+void PollUntil(FrameLog &aLog, double anEnd)
+{
+    while (SteadySeconds() < anEnd) {
+        aLog.poll();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+// Drags across the view, off the ball, so the maze turns. Each event is
+// stamped just before it is sent; the frame that shows it is the first one
+// to finish after the handler has returned (the handler waits for the model
+// lock while a frame is being drawn, so that frame is already counted).
+void ReportDrags(KesmorWindowController &aController, bool anIsolated, double aGap, int aCount)
+{
+    KesmorGameView *theView = aController.gameView();
+    const double W = theView->width(), H = theView->height();
+    QPointF thePoint(0.1 * W, 0.5 * H);
+    const QPointF theStep(0.8 * W / aCount, 0.0);
+
+    FrameLog theLog(theView);
+    SendMouse(theView, QEvent::MouseButtonPress, thePoint, Qt::LeftButton);
+    ProcessEventsFor(0.3);
+    theLog.start();
+    std::vector<DragEvent> theEvents;
+    double theNext = SteadySeconds();
+    for (int i = 0; i < aCount; i++) {
+        if (anIsolated && !theEvents.empty()) {
+            // Once the last event's frame is done, wait a varying part of a
+            // refresh, so events meet the display link at every phase.
+            const double theGiveUp = SteadySeconds() + 5.0;
+            while (theLog.endOf(theEvents.back().itsFramesBefore + 1) < 0
+                && SteadySeconds() < theGiveUp)
+                PollUntil(theLog, SteadySeconds() + 0.001);
+            theNext = SteadySeconds() + aGap + 0.001 * ((i * 7) % 17);
+        }
+        PollUntil(theLog, theNext);
+        thePoint += theStep;
+        const double theTime = SteadySeconds();
+        SendMouse(theView, QEvent::MouseMove, thePoint, Qt::LeftButton);
+        theEvents.push_back({theTime, theView->framesDrawn()});
+        theNext = theTime + aGap;
+    }
+    PollUntil(theLog, SteadySeconds() + 0.6);
+    SendMouse(theView, QEvent::MouseButtonRelease, thePoint, Qt::NoButton);
+    SetSpin(aController, {0, 0, 0});
+    ProcessEventsFor(0.3);
+
+    std::vector<double> theLatencies;
+    for (const DragEvent &e : theEvents) {
+        const double theEnd = theLog.endOf(e.itsFramesBefore + 1);
+        if (theEnd > 0)
+            theLatencies.push_back(1000.0 * (theEnd - e.itsTime));
+    }
+    if (theLatencies.empty()) {
+        std::printf("drag to frame (%s): no frame seen\n", anIsolated ? "isolated" : "continuous");
+        return;
+    }
+    std::sort(theLatencies.begin(), theLatencies.end());
+    TarvexViewSize theSize = theView->viewSize();
+    std::printf("drag to frame  %-10s %4u x %-4u px  median %7.1f ms  max %7.1f ms  (%zu of %d "
+                "events)\n",
+        anIsolated ? "isolated" : "continuous", theSize.itsPixelWidth, theSize.itsPixelHeight,
+        theLatencies[theLatencies.size() / 2], theLatencies.back(), theLatencies.size(), aCount);
+}
+
+void ReportSpinning(KesmorWindowController &aController, unsigned int aMazeSize, double aSeconds)
+{
+    KesmorGameView *theView = aController.gameView();
+    if (aMazeSize >= 2 && aMazeSize <= 4)
+        aController.resetButton((int)aMazeSize - 2)->click();
+    SetSpin(aController, {0.05, 0.08, 0.03});
+    ProcessEventsFor(0.5);
+    const double theCPU = ProcessCPUSeconds();
+    const uint64_t theFrames = theView->framesDrawn();
+    const double theStart = SteadySeconds();
+    ProcessEventsFor(aSeconds);
+    const double theSeconds = SteadySeconds() - theStart;
+    const double theCount = (double)(theView->framesDrawn() - theFrames);
+    TarvexViewSize theSize = theView->viewSize();
+    std::printf("spinning  size %u  %4u x %-4u px  %7.2f frames per second  CPU %7.1f %% of one "
+                "core\n",
+        aMazeSize, theSize.itsPixelWidth, theSize.itsPixelHeight, theCount / theSeconds,
+        100.0 * (ProcessCPUSeconds() - theCPU) / theSeconds);
+    SetSpin(aController, {0, 0, 0});
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    double thePhase = argc > 1 ? std::atof(argv[1]) : 10.0;
+    Options theOptions;
+    if (!ParseOptions(argc, argv, &theOptions)) {
+        std::fprintf(stderr,
+            "usage: window_timing [seconds] | [--rest S] [--spin S] [--sizes 2,3,4] "
+            "[--pixels 1024,2048] [--drags]\n");
+        return 2;
+    }
 
     PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
@@ -58,25 +284,38 @@ int main(int argc, char **argv)
     std::printf("view size                  %5u x %u px\n", theView->viewSize().itsPixelWidth,
         theView->viewSize().itsPixelHeight);
 
-    theController.resetButton(2)->click();
-    SetSpin(theController, {0, 0, 0});
-    ProcessEventsFor(0.5);
-    double theCPU = ProcessCPUSeconds();
-    uint64_t theFrames = theView->framesDrawn();
-    ProcessEventsFor(thePhase);
-    std::printf("maze at rest: CPU          %8.2f %% of one core over %.0f s (%llu frames)\n",
-        100.0 * (ProcessCPUSeconds() - theCPU) / thePhase, thePhase,
-        (unsigned long long)(theView->framesDrawn() - theFrames));
+    if (theOptions.itsRestSeconds > 0) {
+        theController.resetButton(2)->click();
+        SetSpin(theController, {0, 0, 0});
+        ProcessEventsFor(0.5);
+        const double theCPU = ProcessCPUSeconds();
+        const uint64_t theFrames = theView->framesDrawn();
+        ProcessEventsFor(theOptions.itsRestSeconds);
+        std::printf("maze at rest: CPU          %8.2f %% of one core over %.0f s (%llu frames)\n",
+            100.0 * (ProcessCPUSeconds() - theCPU) / theOptions.itsRestSeconds,
+            theOptions.itsRestSeconds, (unsigned long long)(theView->framesDrawn() - theFrames));
+    }
 
-    SetSpin(theController, {0.05, 0.08, 0.03});
-    ProcessEventsFor(0.5);
-    theCPU = ProcessCPUSeconds();
-    theFrames = theView->framesDrawn();
-    ProcessEventsFor(thePhase);
-    double theSpinningFrames = (double)(theView->framesDrawn() - theFrames);
-    std::printf("size-4 maze spinning: CPU  %8.2f %% of one core\n",
-        100.0 * (ProcessCPUSeconds() - theCPU) / thePhase);
-    std::printf(
-        "size-4 maze spinning: rate %8.1f frames per second\n", theSpinningFrames / thePhase);
+    std::vector<unsigned int> thePixelSizes = theOptions.itsPixelSizes;
+    if (thePixelSizes.empty())
+        thePixelSizes.push_back(0);
+    for (size_t p = 0; p < thePixelSizes.size(); p++) {
+        if (thePixelSizes[p] != 0 && !SizeViewTo(theController, thePixelSizes[p])) {
+            std::printf("view size %u x %u px not reached (%u x %u)\n", thePixelSizes[p],
+                thePixelSizes[p], theView->viewSize().itsPixelWidth,
+                theView->viewSize().itsPixelHeight);
+            continue;
+        }
+        for (unsigned int theMazeSize : theOptions.itsMazeSizes)
+            ReportSpinning(theController, theMazeSize, theOptions.itsSpinSeconds);
+        if (theOptions.itsDrags && p == 0) {
+            theController.resetButton(2)->click();
+            SetSpin(theController, {0, 0, 0});
+            ProcessEventsFor(0.3);
+            ReportDrags(theController, true, 0.02, 16);
+            ReportDrags(theController, false, 0.008, 150);
+        }
+    }
+    std::fflush(stdout);
     return 0;
 }
