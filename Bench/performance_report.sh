@@ -1,0 +1,88 @@
+#!/bin/sh
+# Prints this machine's performance table: launch to first frame beside a
+# bare Qt GL window; the spinning frame rate of each maze size at 1024 and
+# 2048 device pixels, on two rasterizer threads and on all cores, in the real
+# window and on the headless context beside the floor renderer, with the
+# game's own CPU work per frame; the CPU use of a maze at rest; a 4096 × 4096
+# capture to TIFF (time and peak memory); and the time from a mouse-drag
+# event to the frame that shows it. Takes about three minutes.
+#
+# Usage: Bench/performance_report.sh [Release build directory]
+#        (make bench and make perf-report build one and run this)
+set -eu
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+BUILD=$(cd "${1:-$HERE/../build-release}" && pwd)
+BENCH="$BUILD/bench"
+for p in bench_render window_timing bare_window; do
+    [ -x "$BENCH/$p" ] || { echo "performance_report: $BENCH/$p is missing; build first" >&2; exit 1; }
+done
+
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT INT TERM
+mkdir -m 0700 "$OUT/runtime"
+export XDG_RUNTIME_DIR="$OUT/runtime" SDL_AUDIODRIVER=dummy
+export KESMOR_RESOURCE_DIR="${KESMOR_RESOURCE_DIR:-$BUILD/bin/Resources}"
+# Qt's notes about the runtime folder and the like are not figures.
+export QT_LOGGING_RULES="*.debug=false;qt.qpa.*=false"
+CORES=$(nproc)
+THREADS=2
+[ "$CORES" -eq 2 ] || THREADS="2 $CORES"
+export CORES THREADS
+
+say() { printf '  %s\n' "$*" >&2; }
+# run NAME COMMAND...: standard output to NAME.out; a failure is told, and
+# its figures show as "-" in the table.
+run() {
+    theName=$1
+    shift
+    if ! "$@" >"$OUT/$theName.out" 2>"$OUT/$theName.err"; then
+        echo "performance_report: $theName failed:" >&2
+        tail -n 5 "$OUT/$theName.err" >&2
+    fi
+}
+
+# Headless rendering. Mesa's software rasterizer reads LP_NUM_THREADS when a
+# context is made, so each thread count is a process of its own.
+# RenderFrame and the floor in turn, so both meet the same load.
+FRAMES='^BM_GameBesideFloor/'
+for t in $THREADS; do
+    say "rendering benchmarks, LP_NUM_THREADS=$t"
+    theFilter=$FRAMES
+    [ "$t" -ne "$CORES" ] || theFilter="$FRAMES|^BM_RenderFrameOwnWork/|^BM_RenderFrameStateCalls/"
+    run "render_$t" env LP_NUM_THREADS="$t" "$BENCH/bench_render" --benchmark_format=json \
+        --benchmark_min_time=1 --benchmark_filter="$theFilter"
+done
+
+# A process that only captures, so its peak memory is the capture's. On two
+# cores the TIFF encoder's threads follow the usable cores as well.
+say "4096 x 4096 capture to TIFF"
+CAPTURE='--benchmark_format=json --benchmark_filter=^BM_Capture4096WithTIFF'
+# shellcheck disable=SC2086
+run "capture_$CORES" env LP_NUM_THREADS="$CORES" "$BENCH/bench_render" $CAPTURE
+# shellcheck disable=SC2086
+run capture_2 env LP_NUM_THREADS=2 taskset -c 0,1 "$BENCH/bench_render" $CAPTURE
+
+# The real window. Launch and rest on the usual 1600 × 900 screen (the window
+# opens zoomed to it), three launches each, the first warming the caches.
+say "launch and rest, under a virtual display"
+run window_launch xvfb-run -a -s "-screen 0 1600x900x24" sh -ec '
+    for t in $THREADS; do
+        for i in 1 2 3; do
+            LP_NUM_THREADS=$t "$0/bare_window" >>"$1/bare_$t.out"
+            LP_NUM_THREADS=$t "$0/window_timing" --rest 0 --sizes none >>"$1/launch_$t.out"
+        done
+    done
+    LP_NUM_THREADS=$CORES "$0/window_timing" --rest 10 --sizes none >"$1/rest.out"
+' "$BENCH" "$OUT"
+
+# Spinning and dragging at set view sizes need a screen that holds them.
+say "spinning and dragging in the window, under a virtual display"
+run window_spin xvfb-run -a -s "-screen 0 2560x2304x24" sh -ec '
+    for t in $THREADS; do
+        LP_NUM_THREADS=$t "$0/window_timing" --rest 0 --spin 3 --sizes 2,3,4 \
+            --pixels 1024,2048 --drags >"$1/spin_$t.out"
+    done
+' "$BENCH" "$OUT"
+
+python3 "$HERE/format_performance_report.py" "$OUT" "$CORES"
