@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
 CMAKE_EXTRA ?=
 
-.PHONY: run test sanitize tsan fuzz bench deps build clean
+.PHONY: run test sanitize tsan fuzz bench bench-build perf-report deps build clean
 
 deps:
 	@tools/install-deps.sh
@@ -39,15 +39,19 @@ tsan: deps
 		KESMOR_BUILD_TARGETS="$(TSAN_TESTS)" KESMOR_CTEST_ARGS="-R ^(Model|DisplayLink|Alerts|GameWindow|Stress|PulledAudio|DeviceAudio)" \
 		tools/run-tests.sh $(BUILD)-tsan -DKESMOR_SANITIZE=thread -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
 
-bench: deps
+bench-build: deps
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-release -j $(JOBS)
-	@for b in $(BUILD)-release/bench/bench_*; do echo "== $$b"; $$b; done
-	@echo "== the game window (under a virtual display, $(JOBS) cores)"
-	@XDG_RUNTIME_DIR=$$(mktemp -d) SDL_AUDIODRIVER=dummy KESMOR_RESOURCE_DIR=$(CURDIR)/$(BUILD)-release/bin/Resources \
-		xvfb-run -a -s "-screen 0 1600x900x24" sh -c '$(BUILD)-release/bench/bare_window; \
-		$(BUILD)-release/bench/window_timing; \
-		echo "-- with LP_NUM_THREADS=2"; LP_NUM_THREADS=2 $(BUILD)-release/bench/window_timing'
+
+# This machine's performance table (Bench/performance_report.sh, about 3 minutes).
+perf-report: bench-build
+	@Bench/performance_report.sh $(BUILD)-release
+
+# The other areas' benchmarks, then the performance table.
+bench: bench-build
+	@for b in $(BUILD)-release/bench/bench_*; do case $$b in */bench_render) ;; *) echo "== $$b"; \
+		KESMOR_RESOURCE_DIR=$(CURDIR)/$(BUILD)-release/bin/Resources $$b;; esac; done
+	@Bench/performance_report.sh $(BUILD)-release
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz
