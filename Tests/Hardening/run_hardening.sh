@@ -34,6 +34,7 @@ mkdir -m 700 "$WORK/runtime"
 # libraries' leaks at exit.
 export ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config"
 export SDL_AUDIODRIVER=dummy LANGUAGE=en LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES  # English is the language asked for, whatever the caller's
 
 MESSAGE="Couldn't get file contents as NSData in GetPathContents()"
 
@@ -98,6 +99,7 @@ the_alert() {
         grab "$theWindow" "$WORK/window.png"
         same_picture "$WORK/window.png" "$1" && theMatches="$theMatches $theWindow"
     done
+    # shellcheck disable=SC2086  # one word a window
     set -- $theMatches
     [ $# -eq 1 ] || fail "expected one alert, found $#"
     echo "$1"
