@@ -94,6 +94,7 @@ start_game() {
 # Of the process's windows, prints the one whose picture is the alert $1.
 # Fails unless exactly one window is that alert.
 the_alert() {
+    theReference=$(basename "$1" .png)
     theMatches=""
     for theWindow in $(windows_of "$PID"); do
         grab "$theWindow" "$WORK/window.png"
@@ -101,7 +102,7 @@ the_alert() {
     done
     # shellcheck disable=SC2086  # one word a window
     set -- $theMatches
-    [ $# -eq 1 ] || fail "expected one alert, found $#"
+    [ $# -eq 1 ] || fail "expected one window showing the $theReference, found $#"
     echo "$1"
 }
 
