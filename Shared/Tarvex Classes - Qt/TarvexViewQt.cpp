@@ -6,6 +6,7 @@
 #include "KesmorSimulation.h"
 #include "TarvexFailures.h"
 #include "TarvexImage.h"
+#include "TarvexIntValue.h"
 #include "TarvexLanguage.h"
 #include "TarvexPixelFormat.h"
 #include "TarvexTIFF.h"
@@ -289,8 +290,8 @@ ErrorText TarvexViewQt::writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, ui
 
 QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)
 {
-    uint32_t theWidth = aWidth >= 1.0 && aWidth < 4294967296.0 ? (uint32_t)aWidth : 0;
-    uint32_t theHeight = aHeight >= 1.0 && aHeight < 4294967296.0 ? (uint32_t)aHeight : 0;
+    uint32_t theWidth = ImageSideOfValue(aWidth);
+    uint32_t theHeight = ImageSideOfValue(aHeight);
     ErrorText theError = nullptr;
     QImage theBitmap;
 

@@ -2,6 +2,7 @@
 
 #include "TarvexActions.h"
 #include "TarvexFailures.h"
+#include "TarvexIntValue.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
 #include "TarvexViewQt.h"
@@ -19,30 +20,13 @@
 #include <QSaveFile>
 #include <QScreen>
 
-#include <climits>
-
 namespace {
 
-// The integer a text begins with, as a plain integer conversion reads it:
-// leading spaces and a sign allowed, anything else ends the number, no
-// number at all is 0, and values beyond int are clamped.
-int IntValueOfText(const QString &aText)
+// The size fields carry no number formatter: their text is read as the
+// panel reads it.
+int IntValueOfFieldText(const QString &aText)
 {
-    qsizetype i = 0;
-    while (i < aText.size() && aText[i].isSpace())
-        i++;
-    bool theNegative = false;
-    if (i < aText.size() && (aText[i] == u'+' || aText[i] == u'-'))
-        theNegative = aText[i++] == u'-';
-    long long theValue = 0;
-    for (; i < aText.size() && aText[i] >= u'0' && aText[i] <= u'9'; i++) {
-        theValue = theValue * 10 + (aText[i].unicode() - u'0');
-        if (theValue > (long long)INT_MAX + 1)
-            theValue = (long long)INT_MAX + 1;
-    }
-    if (theNegative)
-        return (int)std::max(-theValue, (long long)INT_MIN);
-    return (int)std::min(theValue, (long long)INT_MAX);
+    return IntValueOfText(reinterpret_cast<const Char16 *>(aText.utf16()));
 }
 
 // The panel adds "tiff" to a name without an extension; a name with another
@@ -262,7 +246,8 @@ void TarvexWindowController::commandSaveImage()
         [this, thePanel, theWidthField, theHeightField](int aResult) {
             if (aResult == QDialog::Accepted && !thePanel->selectedFiles().isEmpty())
                 saveImage(WithTIFFExtension(thePanel->selectedFiles().first()),
-                    IntValueOfText(theWidthField->text()), IntValueOfText(theHeightField->text()));
+                    IntValueOfFieldText(theWidthField->text()),
+                    IntValueOfFieldText(theHeightField->text()));
             if (itsMainView != nullptr)
                 itsMainView->resumeAnimation();
         });
