@@ -25,7 +25,7 @@ void RotateTrackFrame(Matrix4 aFrame)
 
 void SetColor(GLuint aProgram, const double aColor[3])
 {
-    SetUniform3f(aProgram, "uniColor", aColor[0], aColor[1], aColor[2]);
+    SetUniform3f(aProgram, UniformColor, aColor[0], aColor[1], aColor[2]);
 }
 
 enum TrackPass { PassSpatialTracks = 0, PassWTracks = 1, PassNodes = 2 };
@@ -45,6 +45,8 @@ void DrawTracks(ModelData *md)
     const double theShear = md->its4DShear;
     Matrix4 P;  // the node's placement; only its translation changes
     SetIdentity(P);
+    Matrix4 theViewOrientation;
+    GetViewOrientation(md, theViewOrientation);
 
     for (int thePass = PassSpatialTracks; thePass <= PassNodes; thePass++) {
         GLuint theProgram;
@@ -54,7 +56,7 @@ void DrawTracks(ModelData *md)
             glBindTexture(GL_TEXTURE_2D, g->itsHueTexture);
             glUseProgram(theProgram);
             // sqrt 12 · shear / (n − 1): from a node to its +w neighbour.
-            SetUniform3f(theProgram, "uniScaleFactors", theShear * 3.4641016151377544 * k,
+            SetUniform3f(theProgram, UniformScaleFactors, theShear * 3.4641016151377544 * k,
                 md->itsTrackRadius, md->itsTrackRadius);
             BindTubeVAO(g->itsVertexArrays[2]);
             CopyMatrix4(B, WTrackFrame);
@@ -66,10 +68,10 @@ void DrawTracks(ModelData *md)
             glUseProgram(theProgram);
             if (thePass == PassSpatialTracks) {
                 SetUniform3f(
-                    theProgram, "uniScaleFactors", 1.0, md->itsTrackRadius, md->itsTrackRadius);
+                    theProgram, UniformScaleFactors, 1.0, md->itsTrackRadius, md->itsTrackRadius);
                 BindTubeVAO(g->itsVertexArrays[1]);
             } else {
-                SetUniform3f(theProgram, "uniScaleFactors", md->itsNodeRadius, md->itsNodeRadius,
+                SetUniform3f(theProgram, UniformScaleFactors, md->itsNodeRadius, md->itsNodeRadius,
                     md->itsNodeRadius);
                 BindBallVAO(g->itsVertexArrays[0]);
             }
@@ -77,11 +79,30 @@ void DrawTracks(ModelData *md)
             B[3][0] = 0.5;  // from the node to its +x neighbour
         }
 
+        // Every placement in a pass has the same first three rows for each
+        // tube direction (B's, or the identity's for nodes), whatever the
+        // node: the translation enters only the last row, and in the rows
+        // above it is multiplied by B's zeros, which adds nothing (a sum
+        // started at +0 is never −0). So the light evaluators are worked out
+        // once per direction, and set only when the direction changes.
+        const int theDirections = thePass == PassSpatialTracks ? 3 : 1;
+        LightEvaluators theEvaluators[3];
+        for (int d = 0; d < theDirections; d++) {
+            if (thePass == PassNodes)
+                CopyMatrix4(md->itsObjectPlacement, P);
+            else
+                MultiplyMatrices(B, P, md->itsObjectPlacement);
+            GetLightEvaluators(md, &theEvaluators[d]);
+            if (thePass == PassSpatialTracks)
+                RotateTrackFrame(B);  // three turns bring B back
+        }
+        int theDirectionSet = -1;
+
         for (unsigned int w = 0; w < n; w++) {
             const double theHue = 0.75 * w * k;
             if (thePass == PassWTracks) {
-                SetUniform1f(theProgram, "uniHueA", theHue);
-                SetUniform1f(theProgram, "uniHueB", w < n - 1 ? 0.75 * (w + 1) * k : 0.0);
+                SetUniform1f(theProgram, UniformHueA, theHue);
+                SetUniform1f(theProgram, UniformHueB, w < n - 1 ? 0.75 * (w + 1) * k : 0.0);
             } else {
                 double theColor[4];
                 GetHueColor(theHue, theColor);
@@ -96,25 +117,26 @@ void DrawTracks(ModelData *md)
                     for (unsigned int z = 0; z < n; z++) {
                         P[3][2] = (double)(float)(z + s);
                         const MazeNode *N = &md->itsNodes[x][y][z][w];
-                        if (thePass == PassNodes) {
-                            CopyMatrix4(md->itsObjectPlacement, P);
-                            SetTransformUniforms(md, theProgram);
-                            DrawBallMesh();
-                        } else if (thePass == PassWTracks) {
-                            if (N->itsOutbound[3]) {
-                                MultiplyMatrices(B, P, md->itsObjectPlacement);
-                                SetTransformUniforms(md, theProgram);
-                                DrawTubeMesh();
-                            }
-                        } else {
-                            for (int d = 0; d < 3; d++) {
-                                if (N->itsOutbound[d]) {
+                        for (int d = 0; d < theDirections; d++) {
+                            const bool theDraws = thePass == PassNodes
+                                || N->itsOutbound[thePass == PassWTracks ? 3 : d];
+                            if (theDraws) {
+                                if (thePass == PassNodes)
+                                    CopyMatrix4(md->itsObjectPlacement, P);
+                                else
                                     MultiplyMatrices(B, P, md->itsObjectPlacement);
-                                    SetTransformUniforms(md, theProgram);
-                                    DrawTubeMesh();
+                                SetPlacementUniforms(md, theProgram, theViewOrientation);
+                                if (theDirectionSet != d) {
+                                    SetLightUniforms(theProgram, &theEvaluators[d]);
+                                    theDirectionSet = d;
                                 }
-                                RotateTrackFrame(B);
+                                if (thePass == PassNodes)
+                                    DrawBallMesh();
+                                else
+                                    DrawTubeMesh();
                             }
+                            if (thePass == PassSpatialTracks)
+                                RotateTrackFrame(B);
                         }
                     }
                 }
@@ -153,7 +175,7 @@ void DrawSlider(ModelData *md)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }
     SetColor(theProgram, theColor);
-    SetUniform3f(theProgram, "uniScaleFactors", md->itsSliderRadius, md->itsSliderRadius,
+    SetUniform3f(theProgram, UniformScaleFactors, md->itsSliderRadius, md->itsSliderRadius,
         md->itsSliderRadius);
 
     const double s = q * 2.0 * md->its4DShear - md->its4DShear;
@@ -188,15 +210,20 @@ void DrawGoal(ModelData *md)
     }
     SetColor(theProgram, theColor);
     const double G = md->itsGoalSize;
-    SetUniform3f(theProgram, "uniScaleFactors", G, G, G);
+    SetUniform3f(theProgram, UniformScaleFactors, G, G, G);
 
     const double s = q * 2.0 * md->its4DShear - md->its4DShear;
     const double theGoal[3] = {(double)md->itsGoal.x, (double)md->itsGoal.y, (double)md->itsGoal.z};
+    Matrix4 theViewOrientation;
+    GetViewOrientation(md, theViewOrientation);
     for (const Matrix4 &thePlacement : GoalFacePlacements) {
         CopyMatrix4(md->itsObjectPlacement, thePlacement);
         for (int i = 0; i < 3; i++)
             md->itsObjectPlacement[3][i] = theGoal[i] + s + G * thePlacement[3][i];
-        SetTransformUniforms(md, theProgram);
+        SetPlacementUniforms(md, theProgram, theViewOrientation);
+        LightEvaluators theEvaluators;
+        GetLightEvaluators(md, &theEvaluators);
+        SetLightUniforms(theProgram, &theEvaluators);
         DrawGoalMesh();
     }
 }

@@ -18,6 +18,19 @@ ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight);
 // matrices of md.
 void SetTransformUniforms(ModelData *md, GLuint aProgram);
 
+// SetTransformUniforms in its parts, for draws that share some of them; the
+// values are the same as SetTransformUniforms gives, bit for bit.
+// aViewOrientation is itsViewPlacement × itsOrientationMatrix.
+void GetViewOrientation(const ModelData *md, Matrix4 aViewOrientation);
+void SetPlacementUniforms(const ModelData *md, GLuint aProgram, const Matrix4 aViewOrientation);
+// The light evaluators depend only on the first three rows of
+// itsObjectPlacement, so placements that differ in translation share them.
+struct LightEvaluators {
+    Vector4 itsDiffuse, itsSpecular;
+};
+void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators);
+void SetLightUniforms(GLuint aProgram, const LightEvaluators *anEvaluators);
+
 // The parts of a frame, in the order RenderFrame draws them. The first three
 // need itsViewPlacement set for the maze, DrawBox needs it to be the identity.
 void DrawTracks(ModelData *md);
@@ -36,6 +49,20 @@ extern const Matrix4 BoxHalfTurn;  // diag(−1, −1, 1, 1)
 // Turns the tube's x axis onto the diagonal (1, 1, 1); translation row left 0.
 extern const Matrix4 WTrackFrame;
 
-// Small helpers the drawing files share; the location is looked up each time.
-void SetUniform1f(GLuint aProgram, const char *aName, double aValue);
-void SetUniform3f(GLuint aProgram, const char *aName, double x, double y, double z);
+// The uniforms the drawing files set. During RenderFrame each program's
+// locations are looked up once, at first use: a lookup by name costs the
+// driver more than setting the value. Outside a frame, each use looks up.
+enum FrameUniform {
+    UniformModelViewMatrix,
+    UniformModelViewProjectionMatrix,
+    UniformDiffuseEvaluator,
+    UniformSpecularEvaluator,
+    UniformScaleFactors,
+    UniformColor,
+    UniformHueA,
+    UniformHueB,
+    kFrameUniformCount
+};
+GLint GetFrameUniformLocation(GLuint aProgram, FrameUniform aUniform);
+void SetUniform1f(GLuint aProgram, FrameUniform aUniform, double aValue);
+void SetUniform3f(GLuint aProgram, FrameUniform aUniform, double x, double y, double z);
