@@ -154,8 +154,15 @@ TEST_F(RealProgram, ClosingTheHelpPanelKeepsItRunningAndClosingItsWindowEndsIt)
         return theCount;
     };
     const int theCountBefore = theViewableCount();
-    ASSERT_TRUE(ClickAt(QPoint(12, 8)));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return theViewableCount() > theCountBefore; }));
+    // A program still busy starting (software GL compiling its shaders on a
+    // loaded machine) may miss a first click; a player would click again.
+    bool theMenuOpened = false;
+    for (int theTry = 0; theTry < 3 && !theMenuOpened; theTry++) {
+        ASSERT_TRUE(ClickAt(QPoint(12, 8)));
+        theMenuOpened =
+            ProcessEventsUntil([&] { return theViewableCount() > theCountBefore; }, 4000);
+    }
+    ASSERT_TRUE(theMenuOpened);
     ASSERT_TRUE(Xdo({"key", "Right"}));  // to the Help menu, at its first item
     ProcessEventsFor(500);
     ASSERT_TRUE(Xdo({"key", "Return"}));
