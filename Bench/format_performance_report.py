@@ -131,7 +131,9 @@ print()
 
 # Capture.
 print("4096 x 4096 capture to TIFF (off-screen 4x multisampled frame, read back, flipped, LZW)")
-for t, label in ((CORES, f"all {CORES} cores"), (2, "two cores (taskset 0,1, LP_NUM_THREADS=2)"))[:len(THREADS)]:
+two_cores = read("two_cores.out").strip() or "?"
+for t, label in ((CORES, f"all {CORES} cores"),
+                 (2, f"two cores (taskset {two_cores}, LP_NUM_THREADS=2)"))[:len(THREADS)]:
     entry = next((e for n, e in capture[t].items() if n.startswith("BM_Capture4096WithTIFF")), None)
     if entry:
         print(f"  {label:44s} {milliseconds(entry) / 1000.0:6.2f} s   peak memory"

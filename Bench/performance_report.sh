@@ -51,8 +51,18 @@ for t in $THREADS; do
     theFilter=$FRAMES
     [ "$t" -ne "$CORES" ] || theFilter="$FRAMES|^BM_RenderFrameOwnWork/|^BM_RenderFrameStateCalls/"
     run "render_$t" env LP_NUM_THREADS="$t" "$BENCH/bench_render" --benchmark_format=json \
-        --benchmark_min_time=1 --benchmark_filter="$theFilter"
+        --benchmark_min_time=2 --benchmark_filter="$theFilter"
 done
+
+# The two cores that were idlest over half a second, for the two-core capture:
+# on a shared machine a fixed pair may be the busy one.
+IdleCores() {
+    grep '^cpu[0-9]' /proc/stat >"$OUT/stat1"
+    sleep 0.5
+    grep '^cpu[0-9]' /proc/stat >"$OUT/stat2"
+    paste -d ' ' "$OUT/stat1" "$OUT/stat2" | awk '{ n = NF / 2; print $(n + 5) - $5, substr($1, 4) }' |
+        sort -rn | head -n 2 | awk '{ printf "%s%s", (NR > 1 ? "," : ""), $2 }'
+}
 
 # A process that only captures, so its peak memory is the capture's. On two
 # cores the TIFF encoder's threads follow the usable cores as well.
@@ -60,8 +70,10 @@ say "4096 x 4096 capture to TIFF"
 CAPTURE='--benchmark_format=json --benchmark_filter=^BM_Capture4096WithTIFF'
 # shellcheck disable=SC2086
 run "capture_$CORES" env LP_NUM_THREADS="$CORES" "$BENCH/bench_render" $CAPTURE
+TWO_CORES=$(IdleCores)
+echo "$TWO_CORES" >"$OUT/two_cores.out"
 # shellcheck disable=SC2086
-run capture_2 env LP_NUM_THREADS=2 taskset -c 0,1 "$BENCH/bench_render" $CAPTURE
+run capture_2 env LP_NUM_THREADS=2 taskset -c "$TWO_CORES" "$BENCH/bench_render" $CAPTURE
 
 # The real window. Launch and rest on the usual 1600 × 900 screen (the window
 # opens zoomed to it), three launches each, the first warming the caches.
