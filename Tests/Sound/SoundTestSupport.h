@@ -5,6 +5,7 @@
 
 #include "TarvexAudio.h"
 #include "TarvexMixer.h"
+#include "TemporaryResources.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,37 +36,17 @@ inline QCoreApplication &TestApplication()
 
 // KESMOR_RESOURCE_DIR points at a fresh folder whose Sounds/ holds copies of
 // the game's sound files, for as long as this lives.
-class SoundResources {
+class SoundResources : public TemporaryResources {
 public:
     SoundResources()
     {
-        std::string theTemplate =
-            (std::filesystem::temp_directory_path() / "kesmor-sound-XXXXXX").string();
-        if (mkdtemp(theTemplate.data()) != nullptr)
-            itsRoot = theTemplate;
-        const char *theBuilt = std::getenv("KESMOR_RESOURCE_DIR");
-        if (theBuilt != nullptr)
-            itsOldValue = theBuilt;
         std::filesystem::create_directories(sounds());
-        if (theBuilt != nullptr)
-            std::filesystem::copy(std::filesystem::path(theBuilt) / "Sounds", sounds(),
+        if (const std::optional<std::string> &theBuilt = builtResources())
+            std::filesystem::copy(std::filesystem::path(*theBuilt) / "Sounds", sounds(),
                 std::filesystem::copy_options::recursive);
-        setenv("KESMOR_RESOURCE_DIR", itsRoot.c_str(), 1);
     }
-    ~SoundResources()
-    {
-        if (itsOldValue)
-            setenv("KESMOR_RESOURCE_DIR", itsOldValue->c_str(), 1);
-        else
-            unsetenv("KESMOR_RESOURCE_DIR");
-        std::error_code theIgnored;
-        std::filesystem::remove_all(itsRoot, theIgnored);
-    }
-    SoundResources(const SoundResources &) = delete;
-    SoundResources &operator=(const SoundResources &) = delete;
 
-    std::filesystem::path sounds() const { return itsRoot / "Sounds"; }
-    std::filesystem::path root() const { return itsRoot; }
+    std::filesystem::path sounds() const { return root() / "Sounds"; }
 
     void write(const std::string &aName, const std::string &aBytes) const
     {
@@ -98,10 +79,6 @@ public:
         sf_close(theFile);
         return theResult;
     }
-
-private:
-    std::filesystem::path itsRoot;
-    std::optional<std::string> itsOldValue;
 };
 
 // Interleaved stereo, as the device would receive it.

@@ -35,6 +35,8 @@ public:
     TemporaryResources &operator=(const TemporaryResources &) = delete;
 
     const std::filesystem::path &root() const { return itsRoot; }
+    // The resource folder that was in force before this one.
+    const std::optional<std::string> &builtResources() const { return itsOldValue; }
 
     // Writes aBytes to root()/aRelativePath, creating its folders.
     void write(const std::string &aRelativePath, const std::string &aBytes) const
