@@ -106,6 +106,9 @@ protected:
         QProcessEnvironment theEnvironment = QProcessEnvironment::systemEnvironment();
         theEnvironment.insert("XDG_CONFIG_HOME", itsSettings.path());
         theEnvironment.insert("SDL_AUDIODRIVER", "dummy");
+        // A sanitizer build is checked for memory errors here; the display
+        // libraries' own leaks at exit would change its exit status.
+        theEnvironment.insert("ASAN_OPTIONS", "detect_leaks=0");
         itsProgram.setProcessEnvironment(theEnvironment);
         itsProgram.setProcessChannelMode(QProcess::ForwardedChannels);
         itsProgram.start(KESMOR_PROGRAM, {});
