@@ -41,8 +41,8 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def fmt(value, spec, missing="-"):
-    return format(value, spec) if value is not None else missing
+def fmt(value, pattern, missing="-"):
+    return format(value, pattern) if value is not None else missing
 
 
 render = {t: benchmarks(f"render_{t}.out")[0] for t in THREADS}

@@ -2,6 +2,7 @@
 // ball dragged along the path to the goal with the X server's own mouse
 // events; the goal is seen to turn white and the solved sound is asked for.
 #include "AppSupport.h"
+#include "SoundRecorder.h"
 
 #include "KesmorFrameMatrices.h"
 #include "KesmorMaze.h"
@@ -18,30 +19,6 @@
 #include <string>
 
 namespace {
-
-// Records each sound the game asks for, and plays it as the real player would.
-class SoundRequests {
-public:
-    SoundRequests()
-    {
-        Requests().clear();
-        SetSoundPlayer(&Record);
-    }
-    ~SoundRequests() { SetSoundPlayer(PlaySoundQt); }
-    const std::vector<std::u16string> &requests() const { return Requests(); }
-
-private:
-    static std::vector<std::u16string> &Requests()
-    {
-        static std::vector<std::u16string> theRequests;
-        return theRequests;
-    }
-    static void Record(const Char16 *aFileName)
-    {
-        Requests().push_back(aFileName);
-        PlaySoundQt(aFileName);
-    }
-};
 
 // The last mouse event the view has handled.
 class MouseWatcher : public QObject {
@@ -214,7 +191,7 @@ bool IsWhite(QRgb aPixel)
 
 TEST_F(PlayedGame, TheBallDraggedToTheGoalSolvesTheMazeAndTheGoalTurnsWhite)
 {
-    SoundRequests theSounds;  // in place of the player that the launch set up
+    SoundRecorder theSounds(PlaySoundQt);  // records, then plays as the launch set up
 
     ASSERT_TRUE(ClickAt(CenterOf(controller()->resetButton(0))));
     ASSERT_TRUE(ProcessEventsUntil(
@@ -253,8 +230,8 @@ TEST_F(PlayedGame, TheBallDraggedToTheGoalSolvesTheMazeAndTheGoalTurnsWhite)
         ASSERT_TRUE(DragBallTo(thePath[i])) << "edge " << i;
 
     EXPECT_TRUE(WithModel([](ModelData *md) { return md->itsMazeIsSolved; }));
-    ASSERT_EQ(theSounds.requests().size(), 1u);
-    EXPECT_EQ(theSounds.requests()[0], u"MazeSolved.mid");
+    ASSERT_EQ(theSounds.sounds().size(), 1u);
+    EXPECT_EQ(theSounds.sounds()[0], u"MazeSolved.mid");
 
     // The goal's frames stick out of the ball that now sits inside them:
     // there, what had the goal's hue is white.

@@ -7,6 +7,7 @@
 #include "KesmorMaze.h"
 #include "KesmorMouse.h"
 #include "KesmorSlider.h"
+#include "SoundRecorder.h"
 #include "TarvexMatrices.h"
 #include "TarvexSound.h"
 
@@ -131,26 +132,6 @@ inline std::vector<MazePoint> PathToGoal(const ModelData *md)
     }
     return thePath;
 }
-
-// Records every sound the game asks for while it lives.
-class SoundRecorder {
-public:
-    SoundRecorder()
-    {
-        Sounds().clear();
-        SetSoundPlayer(&Record);
-    }
-    ~SoundRecorder() { SetSoundPlayer(nullptr); }
-    const std::vector<std::u16string> &sounds() const { return Sounds(); }
-
-private:
-    static std::vector<std::u16string> &Sounds()
-    {
-        static std::vector<std::u16string> theSounds;
-        return theSounds;
-    }
-    static void Record(const Char16 *aFileName) { Sounds().push_back(aFileName); }
-};
 
 // A model with a maze made from a known generator, turned to a view where no
 // edge is seen end-on, and not spinning.
