@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clocks for the window measurements: seconds since this process was
 // started (read from the kernel, so the loader's and Qt's start-up count
 // too), and the process's CPU time on every thread.

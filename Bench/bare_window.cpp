@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the launch measurement: a bare Qt 6 window with an OpenGL
 // 3.3 core context that clears and swaps once, timed like window_timing.
 #include "LaunchClock.h"

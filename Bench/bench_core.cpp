@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game core: making a size-4 maze and one frame step of the spin.
 #include "KesmorMaze.h"
 #include "KesmorSimulation.h"

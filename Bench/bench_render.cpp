@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering speed on the headless context: RenderFrame against a floor (the
 // same picture drawn with the fewest GL calls), the game's own CPU work per
 // frame with the driver taken out, and a 4096 × 4096 capture with TIFF.

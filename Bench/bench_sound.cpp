@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound start-up and response: the cost of loading the SoundFont, what
 // SetUpAudio costs the main thread (the loading is moved off it), and the
 // delay from PlaySound of "MazeSolved.mid" to its first audible sample.

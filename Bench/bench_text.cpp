@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text: parsing the English dictionary, loading it from its file, looking a
 // phrase up, and converting a long UTF-8 text.
 #include "TarvexDictionary.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Formats the figures that performance_report.sh gathered into one table.
 
 Usage: format_performance_report.py OUTPUT_DIR CORES

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints this machine's performance table: launch to first frame beside a
 # bare Qt GL window; the spinning frame rate of each maze size at 1024 and
 # 2048 device pixels, on two rasterizer threads and on all cores, in the real

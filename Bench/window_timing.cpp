@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the game window as a player runs it: launch to first drawn frame,
 // the whole process's CPU use with a maze at rest, the spinning frame rate
 // and CPU use for each maze size at chosen view sizes, and the time from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's launch on top of the generic one, its help page table, its
 // menu bar, and the sound player's shutdown at the quit.
 #include "KesmorAppDelegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's application delegate: the generic launch, then the sound
 // player, the "sound effects" setting, the help pages and the game window;
 // and the game's menu bar (the application menu and the Help menu).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's view: draws the maze and turns the mouse into ball drags and
 // trackball turns.
 #pragma once

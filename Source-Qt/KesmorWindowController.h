@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window: the game view on the left and, on the right, a light
 // blue control panel 352 points wide with the three new-maze buttons and the
 // 4D shear slider with its caption.

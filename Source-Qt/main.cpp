@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kesmor's entry point: the toolkit set up, one application delegate, and
 // the event loop, whose result is the exit status.
 #include "KesmorAppDelegate.h"

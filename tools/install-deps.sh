@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Kesmor need.
 # Quiet when everything is already there; uses sudo when not run as root.
 set -eu

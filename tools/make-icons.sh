@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the icon's PNG sizes from Desktop/icons/kesmor.svg (needs rsvg-convert,
 # from librsvg2-bin). The PNGs are committed, so building needs no renderer.
 set -eu

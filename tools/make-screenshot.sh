@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's screenshot from a real run of the game under a virtual
 # display: a new 3×3×3×3 maze, captured after it has turned a little.
 # Usage: tools/make-screenshot.sh [BUILD_DIR]   (writes docs/screenshot.png)

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the game's two MIDI files into Resources/Sounds.
 
 SilenceToPrestartMIDI.mid is played once at launch to get the synthesizer and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures, builds and runs the whole test suite headless.
 # Usage: tools/run-tests.sh [build-dir] [extra cmake arguments...]
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diffuse light with a modest ambient share, and a specular highlight.
 
 in vec3 varNormal;

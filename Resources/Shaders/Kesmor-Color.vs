@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A surface of one colour: tracks, nodes, the ball, the goal and the walls.
 // Lighting happens per fragment, in mesh coordinates, where the evaluators
 // already point.

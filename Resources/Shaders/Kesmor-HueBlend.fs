@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour of the interpolated hue from the hue texture, lit like the
 // one-colour surfaces.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The w tracks: a tube whose colour runs from one w-level's hue to the next.
 
 in vec4 atrPosition;

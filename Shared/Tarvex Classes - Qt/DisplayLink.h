@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls back once per screen refresh on a thread of its own.
 //
 // Buffer swaps do not wait for a vertical refresh everywhere (Xvfb, software

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carries an alert's message and title from another thread to the main
 // thread. The strings are neither copied nor owned: the sending thread waits
 // until the alert has been dismissed, so they stay valid while shown.

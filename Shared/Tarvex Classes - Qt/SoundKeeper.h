@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SoundKeeper holds each WAV sound from the moment it starts until it hears,
 // on the main thread, that the sound has ended; then it lets the sound go.
 // The audio thread stops mixing a sound before it tells the keeper, so the

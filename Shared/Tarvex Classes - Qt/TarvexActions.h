@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages sent with no explicit target. They go to whichever object has
 // registered as the action target (the application delegate), or nowhere.
 #pragma once

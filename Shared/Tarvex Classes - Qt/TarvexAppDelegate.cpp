@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generic application delegate: launch, menus and their routing, the
 // help panel, the application's own commands and the quit.
 #include "TarvexAppDelegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generic application delegate: the launch (language, menu bar), the
 // list of window controllers, the localized menus and their commands, the
 // help panel with its pages, and the quit that follows the last model.

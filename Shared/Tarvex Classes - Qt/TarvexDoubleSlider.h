@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A horizontal slider with a double value, as the 4D shear control needs
 // (QSlider itself counts in integers).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One TarvexModel per window owns that window's ModelData record and hands it
 // out only behind a lock, because the display-link thread animates and draws
 // while the main thread handles the mouse and the controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the OpenGL surface: an attribute list per request, tried in a
 // fixed fallback order. A request is met when a context created with it
 // really offers what was asked (the driver may silently give less).

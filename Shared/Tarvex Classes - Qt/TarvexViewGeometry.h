@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames as the game's layout describes them, with y growing upwards from
 // the parent's lower-left corner, and the one conversion to Qt's geometry
 // (y growing downwards from the top-left corner).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view the maze is drawn in: a QWindow with an OpenGL surface (embedded
 // in the window's widgets with QWidget::createWindowContainer), its context,
 // and a display link that runs the animation loop on a thread of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generic controller of one window: it owns the window's model, the
 // window and (through hooks a subclass fills) its views, and answers the
 // two image commands, copying the main view's picture and saving it as TIFF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top-level window of a window controller: an optional menu bar at its
 // top and the content view below it. It tells its controller about closing,
 // resizing and miniaturising.

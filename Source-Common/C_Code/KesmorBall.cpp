@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ball: octahedron, three subdivisions, projection onto the unit sphere,
 // and its buffers, vertex array and draw call.
 #include "KesmorBall.h"

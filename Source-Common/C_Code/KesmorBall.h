@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ball mesh: a unit sphere made by subdividing an octahedron three
 // times, drawn with an index buffer. It serves for the spheres at the nodes
 // and for the slider.

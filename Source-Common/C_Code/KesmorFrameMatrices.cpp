@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's projection, the maze's rotation and its placement in the frame.
 #include "KesmorFrameMatrices.h"
 

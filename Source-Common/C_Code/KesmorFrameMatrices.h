@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera and the maze's placement in a frame, with no GL in sight, so
 // that the mouse's hit test and the tests can use the very numbers the
 // renderer draws with.

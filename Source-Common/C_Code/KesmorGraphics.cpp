@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged set-up and the shut-down of the game's OpenGL objects.
 #include "KesmorGraphics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's OpenGL objects: created lazily before a frame in a fixed chain
 // of stages (capabilities, programs, hue texture, buffers, vertex arrays),
 // each guarded by its readiness flag in GraphicsDataGL, and all deleted by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model record's set-up and maze generation.
 //
 // Every order and tie-break below is part of the game's behaviour: the same

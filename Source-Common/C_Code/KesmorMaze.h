@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Maze generation: a random spanning tree of the n⁴ grid by a randomised
 // Kruskal merge, with the ball and the goal at the two ends of a longest path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maze's own drawing: tracks and nodes, the ball (slider) and the goal.
 #include "KesmorBall.h"
 #include "KesmorMeshes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tube, square and goal frame: vertex data, buffers, vertex arrays, draws.
 #include "KesmorMeshes.h"
 

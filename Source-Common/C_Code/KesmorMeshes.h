@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three flat-data meshes beside the ball: the tube for the tracks, the
 // square for the box walls and the square frame of the goal. Each has a
 // maker that fills its vertex buffer, a vertex-array set-up, a bind and a draw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole state of one game window: one plain record, ModelData.
 //
 // Coordinate conventions

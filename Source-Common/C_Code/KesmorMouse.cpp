@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse gestures: grabbing and dragging the ball, turning the maze as a
 // trackball, and what a turning drag leaves behind when it ends.
 #include "KesmorMouse.h"

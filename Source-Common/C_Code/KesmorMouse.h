@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse gestures: pressing on the ball grabs it and dragging moves it
 // along the tracks; pressing elsewhere turns the maze like a trackball, with
 // inertia on release and a snap onto a nearby axis-aligned orientation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RenderFrame, the transform uniforms, the white box and the constant tables.
 #include "KesmorRender.h"
 

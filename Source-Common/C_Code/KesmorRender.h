@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing one frame of the game into whatever framebuffer is bound.
 //
 // A point travels mesh → (× uniScaleFactors) → grid (itsObjectPlacement) →

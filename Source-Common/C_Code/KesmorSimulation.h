@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-frame step of the maze's spin and of the timed animations
 // ("simulations") that colour the ball and the goal.
 //

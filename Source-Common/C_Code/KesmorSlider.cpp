@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slider motion along the maze's edges, and the 4D shear.
 //
 // The ball moves only along edges. From a node, the edge whose picture on the

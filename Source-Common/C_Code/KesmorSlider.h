@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the ball (the slider) along the maze's edges, and the 4D shear.
 //
 // Coordinates a point passes through: grid (node (x, y, z, w) at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Support for the application tests: waits that keep the event loop
 // running, the launched game as a fixture, outside programs (xdotool, xclip)
 // run while our loop serves their X requests, the close request a window

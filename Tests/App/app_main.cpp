@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the application tests: a private settings folder (never the
 // real user's), the language chosen through the environment as a user would
 // choose it, and the toolkit set up as the game's main sets it up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help panel of the launched game: the file each help item opens in
 // every shipped language, the panel's title and place, a tag beyond the
 // page table, and the pages themselves as the panel's browser reads them.

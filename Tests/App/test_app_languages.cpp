@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game launched in another language, each in a process of its own (the
 // toolkit reads the user's languages once): the dictionary the launch
 // loads, the menus' titles and items, and the files the help items open.

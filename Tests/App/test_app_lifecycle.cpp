@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quit: closing the help panel only hides it; closing the game window
 // frees its controller and model and quits, after the help panel has gone;
 // Quit ends at once. Both in this process's event loop and in the real

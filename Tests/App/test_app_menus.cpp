@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar of the launched game in English: its menus, items, key
 // equivalents and tags, which items can be chosen, the key equivalents
 // typed into the game view, Hide and Show All, the About box, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole game through the real window: the new-maze button pressed and the
 // ball dragged along the path to the goal with the X server's own mouse
 // events; the goal is seen to turn white and the solved sound is asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "sound effects" setting at launch: the silent prestart file plays
 // whatever it says, and with it off no sound plays afterwards. What plays is
 // seen from outside, as the sound files the player opens.

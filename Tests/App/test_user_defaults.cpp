@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's bools: what a stored text means, the registered
 // defaults for missing keys, and that only a set value is ever written.
 #include "TarvexUserDefaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the settings tests: a private settings folder, never the real
 // user's, set before anything reads it.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure reporters: the exact assertion report and exit status, and the
 // presenter seam behind ErrorMessage and FatalError.
 #include "ChildProcess.h"

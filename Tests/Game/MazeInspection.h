@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Independent views of a generated maze for the tests: its edges, and
 // breadth-first distances computed without the game's own search.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only the first maze made in a run of the program pulses its ball, in
 // whichever window. This file owns its process, so its first maze is the first.
 #include "KesmorMaze.h"

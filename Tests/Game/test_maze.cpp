@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Maze generation: spanning-tree invariants, the placement of ball and goal,
 // the generator's order of use, and the defined failure paths.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TarvexModel: the lock pattern and its assertions, the count of live
 // models and the message sent when the last one goes.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-frame step: clamped clock, spin, the two simulations, and when the
 // animation loop needs a frame at all.
 #include "ErrorRecorder.h"

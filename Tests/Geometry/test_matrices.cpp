@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vectors and matrices in the row-vector convention, including aliasing.
 #include "TarvexMatrices.h"
 

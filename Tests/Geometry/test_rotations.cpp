@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rotation matrices, the exponential map and the composition of isometries.
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads TIFF data made by EncodeTIFF back from memory with libtiff: the size
 // and the RGBA pixels, top row first, for the size tests and the fuzzers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows one alert through the program's own presenter, with the title and
 // message given on the command line (UTF-8), and ends when it is dismissed.
 // The hardening script compares the game's alerts with these pictures.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program with one kind of resource file missing at a time, under a
 # display of its own: a dictionary, each shader, the sounds, a help page.
 # Each case must show its defined alert (compared with the same alert shown

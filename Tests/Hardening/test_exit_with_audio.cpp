@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fatal error or a failed assertion ends the program with status 1 also
 // while the sound player runs: nothing left of it at exit may stop the
 // process on its own way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TIFF encoder at the edges of its size inputs: sizes no buffer can hold
 // are refused before a pixel is read, and the extreme shapes that can be
 // held (one pixel wide, rows wider than a strip) read back exactly.

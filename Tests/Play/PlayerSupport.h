@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player at the mouse, for the tests: where the renderer's camera shows a
 // grid point in an 800 × 600 view, the path from the ball to the goal, a
 // recorder of the sounds the game asks for, and the gestures themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse gestures as the player meets them: where a click lands, grabbing
 // the ball or the maze, the trackball's turn, the spin a release leaves, the
 // snap onto an axis-aligned view, and the events that must change nothing.

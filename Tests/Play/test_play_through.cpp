@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games played with the mouse: the ball is dragged along the picture of
 // the path, edge by edge, until it is released on the goal.
 #include "PlayerSupport.h"

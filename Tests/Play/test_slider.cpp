@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ball on the maze's edges, driven by the mouse: the dead zone at a node,
 // the choice of edge, the ends of an edge, the snap at release, the goal, the
 // 4D shear setting and the edge seen end-on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames rendered off screen for the picture tests, with the tools to find
 // where the camera puts a point and to judge a pixel's colour by its hue.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera that the renderer and the mouse's hit test share.
 #include "KesmorFrameMatrices.h"
 #include "KesmorMaze.h"

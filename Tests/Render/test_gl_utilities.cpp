@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GL utilities that need no context: version parsing, powers of two,
 // the hue scale and the hue texture's bytes.
 #include "KesmorGraphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged set-up of the game's GL objects on a real headless context:
 // what each stage makes, what a second call leaves alone, and each failure.
 #include "GLTest.h"

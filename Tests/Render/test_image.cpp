@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Off-screen images: the size limits and their message, both framebuffer
 // paths, what the render function gets, and the binding put back.
 #include "GLTest.h"

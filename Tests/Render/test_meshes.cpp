@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mesh data: the ball's subdivision levels and sphere, the tube, the
 // square and the goal frame, and the ball's assertions when memory runs out.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of whole frames, judged by properties: transparency where nothing
 // is, white walls, each w-level's hue where the camera puts its nodes, the
 // goal and the ball in the colours of their states.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A maze of size 1 reaching the maze's drawing stops the program. Each case
 // runs in a child that makes its own context, so this process makes none.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning rows over, and the TIFF encoder read back with libtiff.
 #include "TarvexImage.h"
 #include "TarvexTIFF.h"

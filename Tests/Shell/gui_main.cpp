@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the window tests: a real QApplication, set up as the game's
 // main sets it up, around the GoogleTest run.
 #include "TarvexOpenGLSetUp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ErrorMessage and FatalError on the real alert: the heading and text, and
 // the hand-over from another thread that waits until the user dismisses it.
 #include "TarvexAlertsQt.h"

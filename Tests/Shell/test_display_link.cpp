@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display link: steady ticks on its own thread, a stop that waits for
 // the running callback, and no pile-up of ticks behind a slow callback.
 #include "DisplayLink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Surface-format requests: the attribute lists, their fallbacks, and the
 // assertions for impossible requests.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sound tests share: a private resource folder holding the game's
 // MIDI files and the test's own fixtures, WAV files written with libsndfile,
 // the pulling of samples through the mixer, and measures of what comes out.

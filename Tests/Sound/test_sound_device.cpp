@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device path: SDL's disk driver records what the device was fed, the
 // dummy driver consumes it in real time, and a driver that cannot open makes
 // way for the dummy one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer called directly, and the sound player with its samples pulled by
 // the test: what plays, what stays silent, what the keeper holds, what the
 // switch and the suffix rule do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a piece of code in a child process and returns what it printed on
 // standard output and how it ended, for checking exact reports and exit codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs a recorder in place of the alert for as long as it lives, so a
 // test can see each message and title the code reported.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real OpenGL 3.3 core context with no window and no X server: EGL on
 // Mesa's surfaceless platform, drawing into a framebuffer object that stands
 // in for the screen. One context per test process, made current on first use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into the tests that load the system's GL driver and display
 // libraries. Those free nothing at exit and unload themselves first, so
 // their leaks cannot even be named in a suppression. Memory errors are still

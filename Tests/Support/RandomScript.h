@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the random utilities a fixed script of generator values for as long
 // as it lives (cycling through the script), then restores random().
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records every sound the game asks for while it lives, in place of the
 // installed player; sounds can be passed on to a real player too, which is
 // then put back afterwards.

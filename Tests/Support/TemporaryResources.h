@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private resource directory for one test: KESMOR_RESOURCE_DIR points at a
 // fresh temporary folder while the fixture lives, and is restored afterwards.
 #pragma once

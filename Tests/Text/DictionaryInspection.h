@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary as a list of (key, value) pairs, newest first, for comparing
 // with what a test expects.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary parser: every error of its state table reached by a small
 // input, the phrases read before an error kept, the 2047-byte limits, escapes,
 // comments, the byte-order mark, and failed allocations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save panel's size fields read as integers, and those integers read as
 // sides of the captured image.
 #include "TarvexIntValue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current language, the lookup of phrases, reading a language's file,
 // and the choice of language from the user's UI languages.
 #include "DictionaryInspection.h"

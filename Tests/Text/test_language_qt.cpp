@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit side of text: QStrings from UTF-16 texts, the shipped languages
 // found in the resource folder, and the preferred language chosen from the
 // user's locale settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource files: the four messages with the exact state of the count and the
 // pointer after each, the path rule, and where the resource directory is found.
 #include "TarvexAllocation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every shipped dictionary parses without error and defines every key the
 // program looks up, so a translation that breaks the format fails here.
 #include "ErrorRecorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UTF-16 helpers: cuts that keep surrogate pairs whole, the fatal
 // concatenation onto a buffer with no string, and the UTF-8 conversion with
 // its all-zero buffer on failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game window on the real toolkit: layout and zoom, the new-maze buttons
 // and the slider, a drag on the ball in the real view, the animation loop's
 // pauses, and an image of the view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both threads at once: the display link draws a spinning maze while the
 // main thread sends a burst of mouse, button, slider and capture events.
 // Run under ThreadSanitizer in CI; here it checks that nothing deadlocks and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's fatal failures, each in a fresh process: a shader that does not
 // compile and a machine without a usable surface format. Each shows exactly
 // one alert with its defined texts, then the program exits with status 1.

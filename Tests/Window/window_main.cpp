@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the game-window tests: the toolkit set up as the game's main
 // sets it up, in English.
 #include "TarvexAlertsQt.h"

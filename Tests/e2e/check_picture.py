@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks screenshots of the game view by their properties.
 
 check_picture.py maze SHOT X Y W H

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end, as a player meets the game: install to a temporary prefix, start
 # the installed program under a virtual display, press "NewMaze-Size3" where
 # the button is on screen, check the picture, turn the maze by dragging, then

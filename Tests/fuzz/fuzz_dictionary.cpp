@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the dictionary parser. Beyond no crash, no leak and no read past the
 // bytes, it checks that every phrase is a terminated string within the limits,
 // and that a fault never loses the phrases read before it: parsing the first

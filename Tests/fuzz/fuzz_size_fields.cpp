@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the save panel's size fields on their way to the capture. The bytes
 // are UTF-16 code units (little-endian); the unit 0xFFFF ends the width
 // field and starts the height field. Each field is read with IntValueOfText

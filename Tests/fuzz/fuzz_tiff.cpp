@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes EncodeTIFF's size inputs and pixel bytes. Bytes 0-3 and 4-7 are the
 // width and the height (little-endian), byte 8 the thread count (its low four
 // bits) and whether a large picture is allowed (its high four bits all set),

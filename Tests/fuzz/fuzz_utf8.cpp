@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes UTF8toUTF16. The first byte picks the destination size (0 to 255
 // units), the rest is the zero-terminated source. On success the result must
 // be terminated within the buffer; on failure every unit must be zero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Heap allocation for the places whose out-of-memory path is part of the
 // program's behaviour, with a seam so tests can make those allocations fail.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and parsing dictionary files into the process-wide phrase list.
 #include "TarvexDictionary.h"
 

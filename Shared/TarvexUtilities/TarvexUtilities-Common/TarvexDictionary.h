@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary of the current language: a list of phrases read from
 // Languages/Kesmor-xx.txt in the resource directory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure reporters' platform-independent part.
 #include "TarvexFailures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three failure reporters.
 //
 // ErrorMessage shows a message the program survives and returns once the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenGL version and error texts, shader programs from resource files,
 // textures, and the hue colour scale.
 #include "TarvexGL.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenGL utilities that know nothing of the game: the version check, the text
 // of a glGetError code, shader programs built from resource files, textures,
 // and the hue colour scale. Every GL call needs a current context.

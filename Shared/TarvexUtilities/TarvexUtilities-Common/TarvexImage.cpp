@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering a frame off screen, and flipping images top to bottom.
 #include "TarvexImage.h"
 

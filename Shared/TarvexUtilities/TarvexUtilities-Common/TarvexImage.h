@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Off-screen pictures: drawing a frame into a framebuffer of any size and
 // reading its pixels back, and turning the rows over.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the save panel's size fields without the toolkit, so that the rule
 // can be tested and fuzzed on its own.
 #include "TarvexIntValue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers typed into the save panel's size fields: the text read as an
 // integer the way the panel reads it, and that integer read as a side of the
 // captured image in pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current language, the lookup of phrases, and the choice of language.
 #include "TarvexLanguage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current language and the lookup of its phrases by key.
 //
 // Languages are named by the two-letter codes of the dictionary files; "zs"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Double-precision vectors and 4×4 matrices in the row-vector convention
 // (see TarvexTypes.h). Nothing here allocates or fails. Where an operation
 // says "out may alias", the result is formed in a temporary first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random numbers, all drawn from the process's one POSIX random() generator.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading resource files, and finding the resource directory.
 #include "TarvexResources.h"
 

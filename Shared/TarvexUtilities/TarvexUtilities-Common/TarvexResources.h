@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole data files read from the program's resource directory.
 //
 // The resource directory is, in this order: the directory named by the

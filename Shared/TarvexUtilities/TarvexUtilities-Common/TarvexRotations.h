@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rotations as Isometry values (unit quaternions in the game), written once
 // for three geometries selected by GeometryType through the sign factor e:
 // 1 spherical, 0 flat, −1 hyperbolic. Unit rules: i·i = −1, j·j = k·k = −e,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An LZW RGBA TIFF written by libtiff into a growing memory buffer. Large
 // pictures are compressed in bands on several threads, each band by libtiff
 // as an image of its own, and its strips copied raw into the final image:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF data in memory, made with libtiff: 8 bits × 4 samples, RGB with
 // associated (premultiplied) alpha, LZW, the first row the top of the picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared value types of the Tarvex utilities and the game.
 //
 // Matrices act on row vectors from the right: the image of v is v·M, with

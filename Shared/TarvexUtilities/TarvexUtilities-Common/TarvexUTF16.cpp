@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zero-terminated UTF-16 string helpers.
 #include "TarvexUTF16.h"
 

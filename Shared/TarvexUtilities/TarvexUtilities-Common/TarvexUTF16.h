@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zero-terminated UTF-16 strings in fixed-size buffers: length, bounded copy
 // and concatenation that never leave half a surrogate pair at a cut, and the
 // conversion from UTF-8. Buffer sizes count code units, the zero included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player: its process-wide state, the loading of the SoundFont and
 // the opening of the device off the main thread, and PlaySoundQt.
 #include "TarvexAudio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player: MIDI files through a FluidSynth synthesizer, one
 // fluid_player per sequence, and WAV files as voices of our mixer, all into
 // one SDL audio device. SetUpAudio installs PlaySoundQt behind the game's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferred language from the system's UI languages and the shipped
 // dictionaries.
 #include "TarvexLanguageQt.h"

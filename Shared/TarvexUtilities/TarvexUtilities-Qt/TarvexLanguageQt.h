@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's language, as the toolkit knows it, and looked-up texts as
 // QStrings.
 #pragma once

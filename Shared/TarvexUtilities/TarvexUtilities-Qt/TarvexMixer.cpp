@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The float mixer and the decoding of WAV files into its voices.
 #include "TarvexMixer.h"
 

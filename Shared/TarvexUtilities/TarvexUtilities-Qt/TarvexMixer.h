@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The float mixer behind the audio device: the synthesizer's output plus any
 // number of WAV voices, summed into interleaved stereo frames at one rate.
 // MixAudio is a plain function of its inputs, so tests call it directly and

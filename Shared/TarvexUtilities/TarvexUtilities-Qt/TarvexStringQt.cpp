@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of zero-terminated UTF-16 texts into QStrings.
 #include "TarvexStringQt.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's strings from the program's zero-terminated UTF-16 texts.
 #pragma once
 

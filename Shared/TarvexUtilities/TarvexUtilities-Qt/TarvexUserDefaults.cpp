@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's settings file through QSettings, and the registered defaults.
 #include "TarvexUserDefaults.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's settings: a QSettings file in the user's config folder
 // ($XDG_CONFIG_HOME/kesmor/kesmor.conf), and registered defaults that answer
 // for keys the file lacks. Registering writes nothing; only a Set does.
