@@ -102,7 +102,8 @@ QSurfaceFormat SurfaceFormatFromAttributes(const uint32_t *anAttributes)
                 break;
         }
     }
-    // Pace by our own display link rather than block a thread in the swap.
+    // The swap waits for the vertical refresh where the driver offers that, so
+    // frames do not tear; where it does not (Xvfb), the display link paces us.
     theFormat.setSwapInterval(1);
     return theFormat;
 }
