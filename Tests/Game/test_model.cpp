@@ -2,6 +2,7 @@
 // TarvexModel: the lock pattern and its assertions, the count of live
 // models and the message sent when the last one goes.
 #include "ChildProcess.h"
+#include "KesmorMaze.h"
 #include "KesmorModelData.h"
 #include "TarvexActions.h"
 #include "TarvexAllocation.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -113,6 +117,40 @@ TEST_F(Model, AFailedAllocationGivesNoModelAndLeavesTheCount)
     EXPECT_EQ(itsTarget.itsCount, 0);  // the failed model was never counted
     theLive.reset();
     EXPECT_EQ(itsTarget.itsCount, 1);
+}
+
+// A new model's spin and the maze it makes next, as text.
+std::string SpinAndMazeOfANewModel()
+{
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+    ModelData *md = nullptr;
+    theModel->lockModelData(&md);
+    std::ostringstream theSpin;
+    theSpin << std::hexfloat << md->itsAngularVelocity.x << " " << md->itsAngularVelocity.y << " "
+            << md->itsAngularVelocity.z << " |";
+    std::string theText = theSpin.str();
+    ResetMaze(md, 3);
+    for (int x = 0; x < 3; x++)
+        for (int y = 0; y < 3; y++)
+            for (int z = 0; z < 3; z++)
+                for (int w = 0; w < 3; w++)
+                    for (int d = 0; d < 4; d++)
+                        theText += md->itsNodes[x][y][z][w].itsOutbound[d] ? '1' : '0';
+    theModel->unlockModelData(&md);
+    return theText;
+}
+
+TEST_F(Model, EachNewModelReseedsTheGeneratorBeforeDrawingItsSpin)
+{
+    // The generator is left in the same state before each model, so only a
+    // fresh seed of their own, taken before the spin, sets the two apart.
+    srandom(42);
+    const std::string theFirst = SpinAndMazeOfANewModel();
+    srandom(42);
+    const std::string theSecond = SpinAndMazeOfANewModel();
+    const std::size_t theBar = theFirst.find('|');
+    EXPECT_NE(theFirst.substr(0, theBar), theSecond.substr(0, theBar)) << "the same spin";
+    EXPECT_NE(theFirst.substr(theBar), theSecond.substr(theBar)) << "the same maze";
 }
 
 TEST(ModelDeathTest, MisusedLockAndUnlockStopWithTheReport)
