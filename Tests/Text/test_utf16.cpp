@@ -71,6 +71,15 @@ TEST(Strcpy16, NullSourceCopiesAnEmptyString)
     EXPECT_EQ(theBuffer[0], 0);
 }
 
+TEST(Strcpy16AndStrcat16, RefuseANullDestinationWhateverItsSize)
+{
+    for (uint32_t theSize : {0u, 1u, 8u}) {
+        EXPECT_FALSE(Strcpy16(nullptr, theSize, u"abc")) << theSize;
+        EXPECT_FALSE(Strcat16(nullptr, theSize, u"abc")) << theSize;
+        EXPECT_FALSE(Strcat16(nullptr, theSize, nullptr)) << theSize;
+    }
+}
+
 TEST(Strcat16, AppendsAndCutsLikeStrcpy16)
 {
     Char16 theBuffer[8] = u"Kes";

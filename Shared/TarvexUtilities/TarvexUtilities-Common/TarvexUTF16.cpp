@@ -49,6 +49,8 @@ bool Strcpy16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcStr
 
 bool Strcat16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcString)
 {
+    if (aDstBuffer == nullptr)
+        return false;
     uint32_t theEnd = 0;
     while (theEnd < aDstBufferSize && aDstBuffer[theEnd] != 0)
         theEnd++;

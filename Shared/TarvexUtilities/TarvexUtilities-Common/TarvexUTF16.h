@@ -14,11 +14,12 @@ uint32_t Strlen16(const Char16 *aString);
 
 // True when the whole source and its zero fitted. Otherwise the copy is cut,
 // terminated, and a high surrogate left dangling at the cut is removed.
-// A null source copies as an empty string.
+// A null source copies as an empty string; a null destination gives false.
 bool Strcpy16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcString);
 
 // Appends aSrcString to the string in aDstBuffer, cutting as Strcpy16 does.
-// A buffer with no zero among its first aDstBufferSize units is a fatal error.
+// A buffer with no zero among its first aDstBufferSize units is a fatal error;
+// a null one gives false, as for Strcpy16.
 bool Strcat16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcString);
 
 // Converts one- to three-byte UTF-8 (the Basic Multilingual Plane) up to and
