@@ -228,6 +228,75 @@ TEST(Maze, AFixedGeneratorSequenceGivesOneKnownMaze)
         Describe(*md), "0x 0z 1x 1z 2y 4z 5z 6w 7x 8w 9z 10w 12w 13z 14w ball 1100 goal 1010");
 }
 
+// Hand-made trees on 3⁴ nodes: the path from the centre (1,1,1,1) to a node
+// sets the node's coordinates that are not 1 one at a time, w first when the
+// node's w is one of the given values and otherwise in the order x, y, z, w.
+// From each start below, the nodes at the largest distance lie down several
+// edges of one node, inbound and outbound in one direction and in different
+// directions, so only the search's neighbour order decides which of them it
+// reaches last.
+void LayATieMaze(ModelData &md, std::set<int> aWFirstFor)
+{
+    md.itsMazeSize = 3;
+    for (int i = 0; i < 81; i++) {
+        MazePoint p = NodeFromIndex(i, 3);
+        md.itsNodes[p.x][p.y][p.z][p.w] = MazeNode {};
+    }
+    for (int i = 0; i < 81; i++) {
+        MazePoint p = NodeFromIndex(i, 3);
+        const int theOrder[2][4] = {{0, 1, 2, 3}, {3, 0, 1, 2}};
+        int theLast = -1;
+        for (int d : theOrder[aWFirstFor.count(p.w) != 0 ? 1 : 0])
+            if (Axis(p, d) != 1)
+                theLast = d;
+        if (theLast < 0)
+            continue;  // the centre
+        MazePoint theLower = p;
+        if (Axis(p, theLast) == 2)
+            Axis(theLower, theLast) = 1;
+        MazePoint theUpper = theLower;
+        Axis(theUpper, theLast)++;
+        md.itsNodes[theLower.x][theLower.y][theLower.z][theLower.w].itsOutbound[theLast] = true;
+        md.itsNodes[theUpper.x][theUpper.y][theUpper.z][theUpper.w].itsInbound[theLast] = true;
+    }
+}
+
+TEST(Maze, AmongEquallyFarNodesTheSearchEndsOnTheLastInItsNeighbourOrder)
+{
+    // Each node's neighbours are taken by direction x, y, z, w, the lower one
+    // (inbound) before the upper one (outbound).
+    struct {
+        std::set<int> itsWFirstFor;
+        MazePoint itsStart;
+        MazePoint itsFurthest;
+    } const theCases[] = {
+        // At the centre (0,1,1,1) and (2,1,1,1) against (1,1,1,2), then
+        // (0,1,1,2) against (2,1,1,2), (2,0,1,2) against (2,2,1,2), and so on.
+        {{2}, {1, 1, 1, 1}, {2, 2, 2, 2}},
+        {{2}, {0, 0, 0, 0}, {2, 2, 2, 2}},
+        {{2}, {2, 2, 2, 2}, {2, 2, 2, 0}},
+        {{2}, {2, 0, 1, 0}, {2, 2, 2, 2}},
+        // At the centre (1,1,1,0) against (1,1,1,2).
+        {{0, 2}, {1, 1, 1, 1}, {2, 2, 2, 2}},
+        {{0, 2}, {0, 0, 0, 1}, {2, 2, 2, 2}},
+    };
+    for (const auto &c : theCases) {
+        std::unique_ptr<ModelData> md = MakeModelData();
+        LayATieMaze(*md, c.itsWFirstFor);
+        ASSERT_EQ(EdgeCount(*md), 80);
+        MazePoint theFurthest = {9, 9, 9, 9};
+        FindFurthestPoint(md.get(), c.itsStart, &theFurthest);
+        const int theStart = NodeIndex(c.itsStart, 3);
+        EXPECT_TRUE(theFurthest == c.itsFurthest)
+            << "from node " << theStart << " got node " << NodeIndex(theFurthest, 3);
+        // The case really is a tie.
+        std::vector<int> theDistances = Distances(Adjacency(*md), theStart);
+        const int theLongest = *std::max_element(theDistances.begin(), theDistances.end());
+        EXPECT_EQ(theDistances[NodeIndex(c.itsFurthest, 3)], theLongest) << theStart;
+        EXPECT_GT(std::count(theDistances.begin(), theDistances.end(), theLongest), 1) << theStart;
+    }
+}
+
 TEST(MazeDeathTest, SizesOutsideTwoToFourStopWithTheReport)
 {
     struct {
