@@ -64,6 +64,7 @@ TEST_F(Simulation, AnySpinComponentEvenNotANumberWantsFrames)
 
 TEST_F(Simulation, TheGoalFlashEndsOnTheSixthFrameAfterTheGrab)
 {
+    ErrorRecorder theRecorder;  // the grab ends the pulse before the flash begins
     StopSpinning();
     SimulationBegin(md.get(), SimulationPulseSlider);
     SimulationUpdate(md.get(), 0.5);  // pulses for as long as nobody grabs the ball
@@ -82,6 +83,7 @@ TEST_F(Simulation, TheGoalFlashEndsOnTheSixthFrameAfterTheGrab)
     EXPECT_EQ(theFrame, 6);
     EXPECT_EQ(md->itsSimulationElapsedTime, 0.0);
     EXPECT_FALSE(SimulationWantsUpdates(md.get()));
+    EXPECT_TRUE(theRecorder.errors().empty());
 }
 
 TEST_F(Simulation, GrabbingWithoutAPulseStartsNoFlash)
@@ -127,6 +129,42 @@ TEST_F(Simulation, TheClockKeepsRunningWithoutASimulationUntilOneBegins)
     EXPECT_DOUBLE_EQ(md->itsSimulationElapsedTime, 0.1);
     SimulationEnd(md.get());
     EXPECT_EQ(md->itsSimulationElapsedTime, 0.0);
+}
+
+TEST_F(Simulation, AFrameRepairsADriftedOrientationOnlyStrictlyInsideTheWindow)
+{
+    // Without spin a frame composes the orientation with the identity, so
+    // the squared norm of the product is that of the orientation itself.
+    StopSpinning();
+    const double theLowEdge = std::sqrt(0.99);
+    ASSERT_EQ(theLowEdge * theLowEdge, 0.99);  // the cases meet the edges exactly
+    ASSERT_EQ(1.0 + 0.1 * 0.1, 1.01);
+    struct {
+        double itsA, itsB;
+        bool itsRepaired;
+    } const theCases[] = {
+        {theLowEdge, 0.0, false},
+        {std::nextafter(theLowEdge, 2.0), 0.0, true},
+        {1.0, 0.1, false},  // 1 + 0.1² is 1.01 to the last bit
+        {1.0, 0.0999, true},
+        {0.999, 0.0, true},
+        {1.0, 0.0, true},
+    };
+    for (const auto &c : theCases) {
+        const double n = c.itsA * c.itsA + c.itsB * c.itsB;
+        md->itsOrientation = {c.itsA, c.itsB, 0.0, 0.0};
+        SimulationUpdate(md.get(), 0.0);
+        const Isometry &q = md->itsOrientation;
+        if (c.itsRepaired) {
+            EXPECT_DOUBLE_EQ(q.a, c.itsA * (1.5 - 0.5 * n)) << n;
+            EXPECT_DOUBLE_EQ(q.b, c.itsB * (1.5 - 0.5 * n)) << n;
+        } else {
+            EXPECT_EQ(q.a, 1.0) << n;
+            EXPECT_EQ(q.b, 0.0) << n;
+        }
+        EXPECT_EQ(q.c, 0.0);
+        EXPECT_EQ(q.d, 0.0);
+    }
 }
 
 TEST_F(Simulation, ANewModelStartsWithItsDefaultsAndASmallRandomSpin)
