@@ -12,7 +12,8 @@ libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsndfile1-dev
 libtiff-dev libtiff-tools
 xvfb xauth xdotool xclip imagemagick python3 python3-pil
-desktop-file-utils appstream librsvg2-bin python3-xlib
+desktop-file-utils appstream appstream-util librsvg2-bin python3-xlib
+dpkg-dev
 fonts-dejavu-core
 "
 
