@@ -3,6 +3,7 @@
 // the ball or the maze, the trackball's turn, the spin a release leaves, the
 // snap onto an axis-aligned view, and the events that must change nothing.
 #include "ChildProcess.h"
+#include "ErrorRecorder.h"
 #include "KesmorSimulation.h"
 #include "PlayerSupport.h"
 #include "TarvexRotations.h"
@@ -186,6 +187,7 @@ TEST_F(Mouse, TheBallIsGrabbedExactlyWithinItsPicture)
 
 TEST_F(Mouse, GrabbingThePulsingBallEndsThePulseAndFlashesTheGoalOnce)
 {
+    ErrorRecorder theRecorder;  // the pulse must end before the flash begins
     SimulationEnd(md.get());
     SimulationBegin(md.get(), SimulationPulseSlider);
     Player thePlayer(md.get());
@@ -199,6 +201,54 @@ TEST_F(Mouse, GrabbingThePulsingBallEndsThePulseAndFlashesTheGoalOnce)
     thePlayer.Press(PictureOfBall(md.get()));
     EXPECT_EQ(md->itsDragType, DragSlider);
     EXPECT_EQ(md->itsSimulation, SimulationNone);
+    EXPECT_TRUE(theRecorder.errors().empty());
+}
+
+// The animation loop between two events: frames for as long as the picture may change.
+int RunFramesUntilAtRest(ModelData *md)
+{
+    int theFrames = 0;
+    while (SimulationWantsUpdates(md) && theFrames < 100) {
+        SimulationUpdate(md, 1.0 / 60.0);
+        theFrames++;
+    }
+    return theFrames;
+}
+
+TEST_F(Mouse, EveryDragEventAsksForAFrameOnceThePictureIsAtRest)
+{
+    // Dragging the ball goes through the dead zone, along the edge, onto the
+    // next node and on past it; every event must be drawn.
+    for (bool theBall : {false, true}) {
+        SetUp();
+        SimulationEnd(md.get());
+        if (theBall)
+            SimulationBegin(md.get(), SimulationPulseSlider);
+        const std::vector<MazePoint> thePath = PathToGoal(md.get());
+        ASSERT_GE(thePath.size(), 2u);
+        const ScreenPoint theFrom = theBall ? PictureOfBall(md.get()) : FromView(0.1, 0.1);
+        ScreenPoint theTo = theBall ? PictureOfNode(md.get(), thePath[1]) : FromView(0.5, 0.3);
+        theTo = {theFrom.x + 1.5 * (theTo.x - theFrom.x), theFrom.y + 1.5 * (theTo.y - theFrom.y)};
+
+        Player thePlayer(md.get());
+        thePlayer.Press(theFrom);
+        ASSERT_EQ(md->itsDragType, theBall ? DragSlider : DragRotate);
+        RunFramesUntilAtRest(md.get());  // the goal's flash runs out
+        ASSERT_EQ(md->itsSimulation, SimulationNone);
+
+        const int theSteps = 60;
+        for (int i = 1; i <= theSteps; i++) {
+            const double t = (double)i / theSteps;
+            thePlayer.MoveTo(
+                {theFrom.x + t * (theTo.x - theFrom.x), theFrom.y + t * (theTo.y - theFrom.y)});
+            EXPECT_EQ(RunFramesUntilAtRest(md.get()), 1) << (theBall ? "ball" : "turn") << " " << i;
+        }
+        if (theBall) {
+            EXPECT_TRUE(SameNode(md->itsSlider.itsNode, thePath[1]));  // the ball did move
+        }
+        thePlayer.Release();
+        EXPECT_GE(RunFramesUntilAtRest(md.get()), 1);
+    }
 }
 
 TEST_F(Mouse, ANewPressDuringADragDropsTheEarlierDragsEnd)
