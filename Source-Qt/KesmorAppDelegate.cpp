@@ -28,7 +28,7 @@ KesmorAppDelegate::KesmorAppDelegate()
 {
     QCoreApplication::setApplicationName("Kesmor");
     QCoreApplication::setApplicationVersion(KESMOR_VERSION);
-    QGuiApplication::setDesktopFileName("kesmor");
+    QGuiApplication::setDesktopFileName("io.github.kesmor.Kesmor");
 }
 
 void KesmorAppDelegate::applicationDidFinishLaunching()

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     PrepareToolkitForOpenGL();
 
     QApplication theApplication(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme("kesmor"));
+    QApplication::setWindowIcon(QIcon::fromTheme("io.github.kesmor.Kesmor"));
     InstallAlertPresenter();
 
     KesmorAppDelegate theDelegate;
