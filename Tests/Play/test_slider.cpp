@@ -63,6 +63,24 @@ protected:
             && md->itsSlider.itsDistance == 0.0f && md->itsSlider.itsDirection == 0;
     }
 
+    // Turns the diagonal (1, 1, 1), along which w-edges run, towards the eye.
+    bool TurnTheDiagonalTowardsTheEye()
+    {
+        const double theAngle = std::acos(-1.0 / std::sqrt(3.0)) / 2.0;
+        const double nx = -1.0 / std::sqrt(2.0), ny = 1.0 / std::sqrt(2.0);
+        for (double theSign : {1.0, -1.0}) {
+            md->itsOrientation = {std::cos(theAngle), 0.0, theSign * std::sin(theAngle) * nx,
+                theSign * std::sin(theAngle) * ny};
+            Vector4 theDiagonal = {1.0, 1.0, 1.0, 0.0}, theTurned;
+            Matrix4 R;
+            MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
+            RowVectorTimesMatrix(&theDiagonal, R, &theTurned);
+            if (std::fabs(theTurned.z + std::sqrt(3.0)) < 1e-12)
+                return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<ModelData> md;
     const MazePoint kCentre = {1, 1, 1, 1};
     // 0.09375 of view space is 18.75 points in an 800 × 600 view.
@@ -179,6 +197,113 @@ TEST_F(SliderOnHandMadeMaze, ADragExactlyBetweenTwoEdgesTakesTheLowerDirection)
     EXPECT_EQ(md->itsSlider.itsDirection, 0);
 }
 
+TEST_F(SliderOnHandMadeMaze, TheDeadZoneAtANodeEndsAtExactlyItsRadius)
+{
+    // Unturned, the ball at the centre is drawn at the middle of the view and
+    // its x and y edges point right and up. Lengths here are in view space.
+    const double r = 0.09375, theJustOver = std::nextafter(0.09375, 1.0);
+    struct {
+        double itsX, itsY;
+        int itsDirection;  // -1: the ball stays at its node
+        bool itsForward;
+    } const theCases[] = {
+        {r, 0.0, -1, true}, {theJustOver, 0.0, 0, true}, {0.0, r, -1, true},
+        {0.0, theJustOver, 1, true}, {-r, 0.0, -1, true}, {-theJustOver, 0.0, 0, false},
+        {0.0625, 0.0625, -1, true},  // 0.088 in all
+        {0.078125, 0.078125, 0, true},  // 0.110 in all, each part within the zone
+        {0.0, -0.5, -1, true},  // no edge that way
+    };
+    const Vector4 thePressPoint = {0.0, 0.0, -1.5, 1.0};
+    for (const auto &c : theCases) {
+        SetUp();
+        md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
+        AddEdge(kCentre, 0);
+        AddEdge(kCentre, 1);
+        AddEdge({0, 1, 1, 1}, 0);
+        PutBallAt(kCentre);
+        md->itsPrevDragPoint = thePressPoint;
+        const Vector4 P = {c.itsX, c.itsY, -1.5, 1.0};
+        DragSliderFromNode(md.get(), &P);
+        const Vector4 &thePrev = md->itsPrevDragPoint;
+        if (c.itsDirection < 0) {
+            EXPECT_TRUE(BallAtNode(kCentre)) << c.itsX << ", " << c.itsY;
+            EXPECT_TRUE(thePrev.x == thePressPoint.x && thePrev.y == thePressPoint.y)
+                << c.itsX << ", " << c.itsY;
+            continue;
+        }
+        ASSERT_EQ(md->itsSlider.itsPlacement, SliderOnEdge) << c.itsX << ", " << c.itsY;
+        EXPECT_EQ(md->itsSlider.itsDirection, c.itsDirection);
+        EXPECT_TRUE(
+            SameNode(md->itsSlider.itsNode, c.itsForward ? kCentre : MazePoint {0, 1, 1, 1}))
+            << c.itsX << ", " << c.itsY;
+        EXPECT_TRUE(thePrev.x == P.x && thePrev.y == P.y) << c.itsX << ", " << c.itsY;
+    }
+}
+
+TEST_F(SliderOnHandMadeMaze, TheLastDragPointAndTimeChangeOnlyWhenAnEventIsUsed)
+{
+    // Whether a dragged event leaves its point and its time stamp as the last
+    // ones: the time always once a drag is on, the point only where it was
+    // used to turn the maze or to move the ball along an edge.
+    struct Case {
+        const char *itsName;
+        std::function<void()> itsLayout;  // edges, ball and view
+        bool itsOnTheBall;  // pressed on the ball, else on empty space
+        double itsPoints;  // the move, along the picture of the ball's x edge
+        double itsSeconds;  // time from the press to the move
+        bool itsReleasedFirst;
+        bool itsPointKept, itsTimeKept;
+    };
+    const MazePoint theLowerW = {1, 1, 1, 0};
+    const Case theCases[] = {
+        {"turning", [] {}, false, 40.0, 0.1, false, false, false},
+        {"turning, earlier time stamp", [] {}, false, 40.0, -0.1, false, true, false},
+        {"turning, same time stamp", [] {}, false, 40.0, 0.0, false, true, true},
+        {"ball within the dead zone", [&] { PutBallAt(kCentre); }, true, 10.0, 0.1, false, true,
+            false},
+        {"ball, no edge that way", [&] { PutBallAt(kCentre); }, true, -40.0, 0.1, false, true,
+            false},
+        {"ball leaves its node", [&] { PutBallAt(kCentre); }, true, 40.0, 0.1, false, false, false},
+        {"ball along its edge", [&] { PutBallOnEdge(kCentre, 0, 0.5f); }, true, 10.0, 0.1, false,
+            false, false},
+        {"ball pushed past the end", [&] { PutBallOnEdge(kCentre, 0, 0.9f); }, true, 200.0, 0.1,
+            false, false, false},
+        {"ball on an edge seen end-on",
+            [&] {
+                ASSERT_TRUE(TurnTheDiagonalTowardsTheEye());
+                AddEdge(theLowerW, 3);
+                PutBallOnEdge(theLowerW, 3, 0.5f);
+            },
+            true, 40.0, 0.1, false, false, false},
+        {"after the release", [&] { PutBallAt(kCentre); }, true, 40.0, 0.1, true, true, true},
+    };
+    for (const Case &c : theCases) {
+        SetUp();
+        AddEdge(kCentre, 0);
+        c.itsLayout();
+        const ScreenPoint theEdge = EdgePicture(kCentre, Step(kCentre, 0));
+        const ScreenPoint theStart =
+            c.itsOnTheBall ? PictureOfBall(md.get()) : ScreenPoint {700, 500};
+        const ScreenPoint theEnd = Along(theStart, theEdge, c.itsPoints);
+        HandleMouseDown(md.get(), At(theStart), 10.0);
+        ASSERT_EQ(md->itsDragType, c.itsOnTheBall ? DragSlider : DragRotate) << c.itsName;
+        const Vector4 thePressed = MouseLocationToViewPoint(At(theStart));
+        ASSERT_EQ(md->itsPrevDragPoint.x, thePressed.x) << c.itsName;
+        ASSERT_EQ(md->itsPrevDragTime, 10.0) << c.itsName;
+        if (c.itsReleasedFirst)
+            HandleMouseUp(md.get());
+
+        HandleMouseDragged(md.get(), At(theEnd), 10.0 + c.itsSeconds);
+        const Vector4 theExpected =
+            c.itsPointKept ? thePressed : MouseLocationToViewPoint(At(theEnd));
+        EXPECT_EQ(md->itsPrevDragPoint.x, theExpected.x) << c.itsName;
+        EXPECT_EQ(md->itsPrevDragPoint.y, theExpected.y) << c.itsName;
+        EXPECT_EQ(md->itsPrevDragPoint.z, -1.5) << c.itsName;
+        EXPECT_EQ(md->itsPrevDragPoint.w, 1.0) << c.itsName;
+        EXPECT_EQ(md->itsPrevDragTime, c.itsTimeKept ? 10.0 : 10.0 + c.itsSeconds) << c.itsName;
+    }
+}
+
 struct Release {
     float itsDistance;
     bool itsGoalAtUpperEnd;
@@ -265,23 +390,7 @@ TEST_F(SliderOnHandMadeMaze, TheBallIsDrawnOnItsTrack)
 
 TEST_F(SliderOnHandMadeMaze, AWEdgeSeenEndOnDoesNotMoveTheBall)
 {
-    // Turn the diagonal (1, 1, 1), along which w-edges run, towards the eye.
-    const double theAngle = std::acos(-1.0 / std::sqrt(3.0)) / 2.0;
-    const double nx = -1.0 / std::sqrt(2.0), ny = 1.0 / std::sqrt(2.0);
-    bool theFound = false;
-    for (double theSign : {1.0, -1.0}) {
-        md->itsOrientation = {std::cos(theAngle), 0.0, theSign * std::sin(theAngle) * nx,
-            theSign * std::sin(theAngle) * ny};
-        Vector4 theDiagonal = {1.0, 1.0, 1.0, 0.0}, theTurned;
-        Matrix4 R;
-        MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
-        RowVectorTimesMatrix(&theDiagonal, R, &theTurned);
-        if (std::fabs(theTurned.z + std::sqrt(3.0)) < 1e-12) {
-            theFound = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(theFound);
+    ASSERT_TRUE(TurnTheDiagonalTowardsTheEye());
 
     const MazePoint theLower = {1, 1, 1, 0};
     AddEdge(theLower, 3);
