@@ -4,7 +4,8 @@
 // The resource directory is, in this order: the directory named by the
 // environment variable KESMOR_RESOURCE_DIR; "Resources" beside the executable
 // (the build tree); "../share/kesmor" from the executable's directory (an
-// installed prefix, wherever it has been moved).
+// installed prefix, wherever it has been moved), or "../share/games/kesmor"
+// when that directory is a "games" folder (the Debian package).
 #pragma once
 
 #include "TarvexTypes.h"
