@@ -15,6 +15,7 @@
 // soon as it is.
 #pragma once
 
+#include "TarvexSoundFont.h"
 #include "TarvexTypes.h"
 
 #include <cstddef>
@@ -28,7 +29,7 @@ enum AudioOutput {
 
 struct AudioOptions {
     AudioOutput itsOutput = AudioOutputDevice;
-    const char *itsSoundFontPath = "/usr/share/sounds/sf2/default-GM.sf2";
+    const char *itsSoundFontPath = DefaultSoundFontPath();
 };
 
 void SetUpAudio(void);
