@@ -8,6 +8,9 @@ TarvexDoubleSlider::TarvexDoubleSlider(QWidget *aParent)
     : QSlider(Qt::Horizontal, aParent)
 {
     setRange(0, kSteps);
+    // Steps of one integer unit would be too small to see.
+    setSingleStep(kSingleStep);
+    setPageStep(kPageStep);
 }
 
 void TarvexDoubleSlider::setDoubleRange(double aMinimum, double aMaximum)
