@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Resource files: the four messages with the exact state of the count and the
 // pointer after each, the path rule, and where the resource directory is found.
+#include "ErrorRecorder.h"
+#include "FifoReaders.h"
 #include "TarvexAllocation.h"
+#include "TarvexLanguage.h"
 #include "TarvexResources.h"
 #include "TemporaryResources.h"
 
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -110,6 +114,81 @@ TEST(GetPathContents, UnreadablePathsGiveTheReadMessage)
         EXPECT_EQ(theBytes, nullptr);
     }
 }
+
+const std::u16string kReadMessage = u"Couldn't get file contents as NSData in GetPathContents()";
+
+// The message a reader gives for its file.
+std::u16string ReadWithGetPathContents(const Char16 *aDirectory, const Char16 *aFile)
+{
+    uint32_t theCount = 0;
+    uint8_t *theBytes = nullptr;
+    std::u16string theResult = Text(GetPathContents(aDirectory, aFile, &theCount, &theBytes));
+    if (theCount != 0 || theBytes != nullptr)
+        theResult += u" (and the pair is not empty)";
+    FreePathContents(&theCount, &theBytes);
+    return theResult;
+}
+
+std::u16string ReadAsTheDictionary()
+{
+    ErrorRecorder theRecorder;
+    SetCurrentLanguage(u"xx");
+    std::u16string theResult = u"(no message)";
+    if (!theRecorder.errors().empty())
+        theResult = theRecorder.errors()[0].itsMessage + u" / " + theRecorder.errors()[0].itsTitle;
+    if (GetLocalizedText(u"Help") != std::u16string(u"<text not found>"))
+        theResult += u" (and a phrase was found)";
+    SetCurrentLanguage(u"--");
+    return theResult;
+}
+
+struct FifoReaderCase {
+    const char *itsName;
+    const char *itsFifo;  // where the FIFO stands in the resource folder
+    std::function<std::u16string()> itsRead;
+    std::u16string itsFailure;
+};
+
+// Names the case in test listings.
+void PrintTo(const FifoReaderCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+class FifoInPlaceOfAFile : public ::testing::TestWithParam<FifoReaderCase> { };
+
+TEST_P(FifoInPlaceOfAFile, IsRefusedAtOnceWithTheReadersMessage)
+{
+    TemporaryResources theResources;
+    const fs::path theFifo = theResources.root() / GetParam().itsFifo;
+    ASSERT_TRUE(MakeFifo(theFifo));
+    std::u16string theFailure;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifos({theFifo}, [&] { theFailure = GetParam().itsRead(); }))
+        << "hung on the FIFO";
+    EXPECT_EQ(theFailure, GetParam().itsFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FifoInPlaceOfAFile,
+    ::testing::Values(
+        FifoReaderCase {"Shader", "Shaders/Kesmor-Color.vs",
+            [] { return ReadWithGetPathContents(u"Shaders", u"Kesmor-Color.vs"); }, kReadMessage},
+        FifoReaderCase {"SoundFile", "Sounds/SilenceToPrestartMIDI.mid",
+            [] { return ReadWithGetPathContents(u"Sounds", u"SilenceToPrestartMIDI.mid"); },
+            kReadMessage},
+        FifoReaderCase {"TopLevelFile", "top.txt",
+            [] { return ReadWithGetPathContents(nullptr, u"top.txt"); }, kReadMessage},
+        FifoReaderCase {"Dictionary", "Languages/Kesmor-xx.txt", ReadAsTheDictionary,
+            kReadMessage + u" / Internal error in SetCurrentLanguage()"},
+        FifoReaderCase {"OpenRegularFile", "any.file",
+            [] {
+                std::string thePath = GetResourceDirectory() + "/any.file";
+                int theFile = OpenRegularFile(thePath.c_str());
+                if (theFile >= 0)
+                    close(theFile);
+                return theFile < 0 ? std::u16string(u"refused") : u"opened";
+            },
+            u"refused"}),
+    [](const ::testing::TestParamInfo<FifoReaderCase> &anInfo) { return anInfo.param.itsName; });
 
 TEST(GetPathContents, EmptyFileIsRefusedWithThePointerLeftNull)
 {

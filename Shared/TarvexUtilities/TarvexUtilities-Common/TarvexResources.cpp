@@ -39,22 +39,39 @@ std::string GetExecutableDirectory()
     }
 }
 
-// The whole of a regular file; false when it cannot be read or does not fit
-// a 32-bit count.
-bool ReadWholeFile(const std::string &aPath, std::vector<uint8_t> &aContents)
+}  // namespace
+
+int OpenRegularFile(const char *aPath)
 {
-    int theFile = open(aPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer. The type is
+    // checked on the open descriptor, so nothing can be swapped in between.
+    int theFile = open(aPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (theFile < 0)
+        return -1;
+    struct stat theInfo;
+    int theFlags = fcntl(theFile, F_GETFL);
+    if (fstat(theFile, &theInfo) != 0 || !S_ISREG(theInfo.st_mode) || theFlags < 0
+        || fcntl(theFile, F_SETFL, theFlags & ~O_NONBLOCK) != 0) {
+        close(theFile);
+        return -1;
+    }
+    return theFile;
+}
+
+bool ReadRegularFile(const char *aPath, std::vector<uint8_t> *aContents)
+{
+    aContents->clear();
+    int theFile = OpenRegularFile(aPath);
     if (theFile < 0)
         return false;
     struct stat theInfo;
-    bool theResult = fstat(theFile, &theInfo) == 0 && S_ISREG(theInfo.st_mode)
-        && uint64_t(theInfo.st_size) <= UINT32_MAX;
+    bool theResult = fstat(theFile, &theInfo) == 0 && uint64_t(theInfo.st_size) <= UINT32_MAX;
     if (theResult) {
-        aContents.resize(size_t(theInfo.st_size));
+        aContents->resize(size_t(theInfo.st_size));
         size_t theDone = 0;
-        while (theDone < aContents.size()) {
+        while (theDone < aContents->size()) {
             ssize_t theCount =
-                read(theFile, aContents.data() + theDone, aContents.size() - theDone);
+                read(theFile, aContents->data() + theDone, aContents->size() - theDone);
             if (theCount < 0 && errno == EINTR)
                 continue;
             if (theCount <= 0) {  // an error, or the file shrank while we read it
@@ -65,10 +82,10 @@ bool ReadWholeFile(const std::string &aPath, std::vector<uint8_t> &aContents)
         }
     }
     close(theFile);
+    if (!theResult)
+        aContents->clear();
     return theResult;
 }
-
-}  // namespace
 
 std::string GetResourceDirectory()
 {
@@ -83,10 +100,7 @@ std::string GetResourceDirectory()
     std::string theBuildTreePath = theExecutableDirectory + "/Resources";
     if (IsDirectory(theBuildTreePath))
         return theBuildTreePath;
-    // The FHS keeps the data of a program in <prefix>/games under <prefix>/share/games.
-    bool theIsInGames = theExecutableDirectory.size() >= 6
-        && theExecutableDirectory.compare(theExecutableDirectory.size() - 6, 6, "/games") == 0;
-    return theExecutableDirectory + (theIsInGames ? "/../share/games/kesmor" : "/../share/kesmor");
+    return theExecutableDirectory + "/../share/kesmor";
 }
 
 ErrorText GetPathContents(
@@ -106,7 +120,7 @@ ErrorText GetPathContents(
     }
 
     std::vector<uint8_t> theContents;
-    if (!ReadWholeFile(thePath, theContents))
+    if (!ReadRegularFile(thePath.c_str(), &theContents))
         return u"Couldn't get file contents as NSData in GetPathContents()";
 
     *aByteCount = uint32_t(theContents.size());

@@ -12,9 +12,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The resource directory as a file-system path without a trailing "/".
 std::string GetResourceDirectory();
+
+// Every file the program reads is opened through here: a FIFO or a device in
+// place of a file would otherwise block the open or the read for ever.
+// Returns a blocking, close-on-exec descriptor of the regular file at aPath,
+// or -1 when there is none there.
+int OpenRegularFile(const char *aPath);
+
+// The whole of the regular file at aPath; false, with aContents empty, when it
+// cannot be read or holds more bytes than a 32-bit count.
+bool ReadRegularFile(const char *aPath, std::vector<uint8_t> *aContents);
 
 // Reads <resource directory>[/aDirectoryName][/aFileName] whole. On entry
 // *aByteCount must be 0 and *aBytes null; on success they hold the file's
