@@ -189,4 +189,57 @@ TEST_F(ShapeTest, BallOutlineIsASphereAtItsPlaceAlongEachKindOfEdge)
     }
 }
 
+TEST_F(ShapeTest, GoalShowsAllSixFacesFromOutsideAndFromInside)
+{
+    MakeMaze(3, 9);
+    // Only the goal, large, round the maze's centre; its w level has no shift.
+    md->itsNodeRadius = md->itsTrackRadius = md->itsSliderRadius = 0;
+    md->itsGoal = {1, 1, 1, 1};
+    md->itsGoalSize = 0.8;
+    const V3 theGoalColor = HueKeyColor(0.375);
+
+    // Each face a square frame with a hole 3/4 its width, seen from either
+    // side; through the near faces' holes the far faces show their insides.
+    std::vector<SceneShape> theFaces;
+    for (int f = 0; f < 6; f++) {
+        SceneShape theFace;
+        theFace.itsKind = SceneShape::Frame;
+        V3 theOutward;
+        (f < 2 ? theOutward.x : f < 4 ? theOutward.y : theOutward.z) = f % 2 ? 1 : -1;
+        theFace.itsAxis = theOutward;
+        theFace.itsCentre = md->itsGoalSize * theOutward;
+        theFace.itsRadius = md->itsGoalSize;
+        theFace.itsBase = theGoalColor;
+        theFace.itsGroup = f;
+        theFaces.push_back(theFace);
+    }
+    const char *const kFaceNames[6] = {"x = -G", "x = +G", "y = -G", "y = +G", "z = -G", "z = +G"};
+
+    // Views from opposite sides, so that each face is seen from without
+    // in some and from within in others.
+    const Isometry theOrientations[] = {Normalized(-0.4, -0.5, -1.25, 0.15),
+        Normalized(0.35, -0.6, -0.1, 0.35), Normalized(0.65, -1.0, 0.6, 0.15),
+        Normalized(0.15, 1.25, -0.5, 0.4)};
+    int theChecked[12] = {};
+    for (const Isometry &q : theOrientations) {
+        md->itsOrientation = q;
+        const Picture p = Capture(800, 800);
+        const std::vector<LightVerdict> theVerdicts = JudgeLitPixels(
+            p, Camera(p), theFaces, 3, 2, 12, [](const SceneShape &s, const SceneHit &h) {
+                return 2 * s.itsGroup + (Dot(h.itsNormal, s.itsAxis) > 0 ? 0 : 1);
+            });
+        for (int g = 0; g < 12; g++) {
+            const LightVerdict &v = theVerdicts[(size_t)g];
+            theChecked[g] += v.itsChecked;
+            EXPECT_LE(v.itsWorst, 3.0)
+                << kFaceNames[g / 2] << (g % 2 ? " inside" : " outside") << " at " << v.itsX << ","
+                << v.itsY << ": seen " << v.itsSeen[0] << " " << v.itsSeen[1] << " " << v.itsSeen[2]
+                << ", lit " << v.itsExpected.x << " " << v.itsExpected.y << " " << v.itsExpected.z;
+        }
+    }
+    for (int g = 0; g < 12; g++) {
+        EXPECT_GE(theChecked[g], 500) << kFaceNames[g / 2] << (g % 2 ? " inside" : " outside");
+    }
+}
+
 }  // namespace
