@@ -61,6 +61,7 @@ TEST_F(CapturedImage, IsTopRowFirst)
     const std::vector<SceneShape> theScene = MazeScene(md);
     theBall = theScene[theScene.size() - 2].itsCentre;
     itsController->model()->unlockModelData(&md);
+    ASSERT_EQ(theScene[theScene.size() - 2].itsGroup, GroupBall);
 
     const QImage theImage = itsController->gameView()->imageAsBitmapImageRepOfSize(300, 200);
     ASSERT_EQ(theImage.width(), 300);
