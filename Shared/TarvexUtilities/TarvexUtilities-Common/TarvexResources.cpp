@@ -100,7 +100,10 @@ std::string GetResourceDirectory()
     std::string theBuildTreePath = theExecutableDirectory + "/Resources";
     if (IsDirectory(theBuildTreePath))
         return theBuildTreePath;
-    return theExecutableDirectory + "/../share/kesmor";
+    // The FHS keeps the data of a program in <prefix>/games under <prefix>/share/games.
+    bool theIsInGames = theExecutableDirectory.size() >= 6
+        && theExecutableDirectory.compare(theExecutableDirectory.size() - 6, 6, "/games") == 0;
+    return theExecutableDirectory + (theIsInGames ? "/../share/games/kesmor" : "/../share/kesmor");
 }
 
 ErrorText GetPathContents(
