@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,28 @@ QString WithTIFFExtension(const QString &aPath)
 {
     return aPath.endsWith(".tiff", Qt::CaseInsensitive) ? aPath : aPath + ".tiff";
 }
+
+// A save panel that gives the chosen name its ".tiff" before it looks for an
+// existing file, so that its own question before replacing one is about the
+// file that will be written, and a file of the typed name is left alone.
+class TIFFSavePanel : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList theFiles = selectedFiles();
+        if (theFiles.size() == 1 && !QFileInfo(theFiles.first()).isDir()) {
+            const QString theFinal = WithTIFFExtension(theFiles.first());
+            // The panel reads the chosen name from this field. (selectFile
+            // would leave it alone while the field has the keyboard.)
+            QLineEdit *theName = findChild<QLineEdit *>("fileNameEdit");
+            if (theFinal != theFiles.first() && theName != nullptr)
+                theName->setText(theFinal);
+        }
+        QFileDialog::accept();
+    }
+};
 
 QLabel *MakeLabel(const QString &aText, Qt::Alignment anAlignment, QWidget *aParent)
 {
@@ -194,7 +217,7 @@ void TarvexWindowController::commandSaveImage()
     if (theView != nullptr)
         theView->pauseAnimation();
 
-    QFileDialog *thePanel = new QFileDialog(itsWindow.get());
+    QFileDialog *thePanel = new TIFFSavePanel(itsWindow.get());
     thePanel->setOption(QFileDialog::DontUseNativeDialog);
     thePanel->setAcceptMode(QFileDialog::AcceptSave);
     thePanel->setFileMode(QFileDialog::AnyFile);
@@ -245,8 +268,9 @@ void TarvexWindowController::commandSaveImage()
 
     QObject::connect(thePanel, &QFileDialog::finished, this,
         [this, thePanel, theWidthField, theHeightField](int aResult) {
+            // The name the panel has checked for an existing file, exactly.
             if (aResult == QDialog::Accepted && !thePanel->selectedFiles().isEmpty())
-                saveImage(WithTIFFExtension(thePanel->selectedFiles().first()),
+                saveImage(thePanel->selectedFiles().first(),
                     IntValueOfFieldText(theWidthField->text()),
                     IntValueOfFieldText(theHeightField->text()));
             if (itsMainView != nullptr)

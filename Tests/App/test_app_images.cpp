@@ -2,7 +2,8 @@
 // The image commands through the window's shortcuts: Ctrl+C puts the view's
 // picture on the clipboard, where another program reads it; Ctrl+S runs the
 // save panel, whose typed size, failures and cancel are seen on disk, and
-// after which the animation runs again.
+// after which the animation runs again; a file is replaced only after the
+// player has said yes to replacing that very file.
 #include "AppSupport.h"
 
 #include "ErrorRecorder.h"
@@ -12,10 +13,15 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <QWindow>
 
 #include <tiffio.h>
 #include <unistd.h>
@@ -239,5 +245,142 @@ INSTANTIATE_TEST_SUITE_P(Panel, SaveImage,
             u"Couldn't save image under requested filename.", u"Save failed"},
         SaveCase {"Cancelled", true, "64", "48", true, 0, 0, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<SaveCase> &anInfo) { return anInfo.param.itsName; });
+
+// The panel's question whether to replace a file runs its own event loop, so
+// it is answered from a timer, as a player would: a click on one of its
+// buttons.
+class QuestionAnswerer {
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton anAnswer)
+    {
+        itsTimer.setInterval(20);
+        QObject::connect(&itsTimer, &QTimer::timeout, [this, anAnswer] {
+            QPointer<QMessageBox> theBox =
+                qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (theBox == nullptr || theBox->windowHandle() == nullptr
+                || !theBox->windowHandle()->isExposed())
+                return;
+            itsTimer.stop();
+            itsQuestions << theBox->text();
+            QAbstractButton *theButton = theBox->button(anAnswer);
+            bool theClicked = theButton != nullptr && ClickAt(CenterOf(theButton))
+                && ProcessEventsUntil([&] { return theBox == nullptr || !theBox->isVisible(); });
+            if (!theClicked) {
+                ADD_FAILURE() << "could not answer: " << qPrintable(theBox->text());
+                if (theBox != nullptr)
+                    theBox->reject();
+            }
+            itsTimer.start();
+        });
+        itsTimer.start();
+    }
+
+    QStringList questions() const { return itsQuestions; }
+
+private:
+    QTimer itsTimer;
+    QStringList itsQuestions;
+};
+
+struct OverwriteCase {
+    const char *itsName;
+    const char *itsTyped;  // the name typed into the panel
+    std::vector<const char *> itsExisting;  // files already in the folder
+    const char *itsFinal;  // the name the image is saved under
+    bool itsAsks;  // whether the panel asks before replacing itsFinal
+    QMessageBox::StandardButton itsAnswer;
+};
+
+void PrintTo(const OverwriteCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+class SaveOverExistingFiles : public ImageCommands,
+                              public ::testing::WithParamInterface<OverwriteCase> { };
+
+TEST_P(SaveOverExistingFiles, AFileIsReplacedOnlyAfterThePlayerSaidYesToThatFile)
+{
+    const OverwriteCase &c = GetParam();
+    QTemporaryDir theTemporary;
+    ASSERT_TRUE(theTemporary.isValid());
+    const QDir theFolder(theTemporary.path());
+    ErrorRecorder theAlerts;
+    QuestionAnswerer theAnswerer(c.itsAnswer);
+
+    QFileDialog *thePanel = OpenSavePanel();
+    ASSERT_NE(thePanel, nullptr);
+    ASSERT_TRUE(
+        TypeInto(thePanel->findChild<QLineEdit *>("fileNameEdit"), theFolder.filePath(c.itsTyped)));
+    ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("WidthField"), "64"));
+    ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("HeightField"), "48"));
+    // Made only now, so that no completion of the typed name pops up.
+    for (const char *theName : c.itsExisting) {
+        QFile theFile(theFolder.filePath(theName));
+        ASSERT_TRUE(theFile.open(QIODevice::WriteOnly));
+        ASSERT_EQ(theFile.write(QByteArray("kept ") + theName), qstrlen(theName) + 5);
+    }
+    ASSERT_TRUE(Xdo({"key", "Return"}));
+
+    const bool theReplaces = !c.itsAsks || c.itsAnswer == QMessageBox::Yes;
+    if (c.itsAsks) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !theAnswerer.questions().isEmpty(); }));
+    }
+    if (!theReplaces) {
+        // The panel stays, for another name; the player cancels it.
+        ProcessEventsFor(100);
+        ASSERT_TRUE(thePanel->isVisible());
+        ASSERT_TRUE(Xdo({"key", "Escape"}));
+    }
+    ASSERT_TRUE(
+        ProcessEventsUntil([this] { return window()->findChild<QFileDialog *>() == nullptr; }));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }));
+
+    // One question, about the file that was to be written, or none.
+    const QStringList theQuestions = theAnswerer.questions();
+    if (c.itsAsks) {
+        ASSERT_EQ(theQuestions.size(), 1);
+        EXPECT_TRUE(theQuestions[0].contains(c.itsFinal)) << qPrintable(theQuestions[0]);
+    } else {
+        EXPECT_TRUE(theQuestions.isEmpty()) << qPrintable(theQuestions.join(" | "));
+    }
+
+    QStringList theExpected;
+    for (const char *theName : c.itsExisting)
+        theExpected << theName;
+    if (theReplaces && !theExpected.contains(c.itsFinal))
+        theExpected << c.itsFinal;
+    theExpected.sort();
+    EXPECT_EQ(
+        theFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), theExpected);
+    for (const char *theName : c.itsExisting) {
+        if (theReplaces && qstrcmp(theName, c.itsFinal) == 0)
+            continue;
+        QFile theFile(theFolder.filePath(theName));
+        ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(theFile.readAll(), QByteArray("kept ") + theName) << theName;
+    }
+    if (theReplaces) {
+        TIFFFacts theFacts = ReadTIFF(theFolder.filePath(c.itsFinal));
+        ASSERT_TRUE(theFacts.itsIsTIFF) << c.itsFinal;
+        EXPECT_EQ(theFacts.itsWidth, 64u);
+        EXPECT_EQ(theFacts.itsHeight, 48u);
+    }
+    EXPECT_TRUE(theAlerts.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, SaveOverExistingFiles,
+    ::testing::Values(OverwriteCase {"AnotherExtension", "maze.png", {}, "maze.png.tiff", false,
+                          QMessageBox::Yes},
+        OverwriteCase {"ReplacingDeclined", "maze.png", {"maze.png.tiff"}, "maze.png.tiff", true,
+            QMessageBox::No},
+        OverwriteCase {"ReplacingAccepted", "maze.png", {"maze.png.tiff"}, "maze.png.tiff", true,
+            QMessageBox::Yes},
+        // The typed name is not the one written, so it is neither asked about nor touched.
+        OverwriteCase {
+            "TypedNameExists", "maze.png", {"maze.png"}, "maze.png.tiff", false, QMessageBox::Yes},
+        OverwriteCase {
+            "NoExtensionDeclined", "maze", {"maze.tiff"}, "maze.tiff", true, QMessageBox::No}),
+    [](const ::testing::TestParamInfo<OverwriteCase> &anInfo) { return anInfo.param.itsName; });
 
 }  // namespace
