@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
 CMAKE_EXTRA ?=
 
-.PHONY: run test sanitize tsan fuzz bench bench-build perf-report deps build clean
+.PHONY: run test sanitize tsan fuzz bench bench-build perf-report package deps build clean
 
 deps:
 	@tools/install-deps.sh
@@ -54,5 +54,19 @@ bench: bench-build
 		KESMOR_RESOURCE_DIR=$(CURDIR)/$(BUILD)-release/bin/Resources $$b;; esac; done
 	@Bench/performance_report.sh $(BUILD)-release
 
+# The Debian package, build-pkg/kesmor_*.deb: the program in /usr/games, no
+# tests or benchmarks, all of Debian's hardening flags (tools/check-package.sh
+# checks it).
+PKG_BUILD ?= build-pkg
+PKG_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	@cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF -DKESMOR_BENCHMARKS=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr -DKESMOR_INSTALL_BINDIR=games -DKESMOR_DEBIAN_PACKAGE=ON \
+		-DCMAKE_C_FLAGS="$$($(PKG_FLAGS) CFLAGS) $$($(PKG_FLAGS) CPPFLAGS)" \
+		-DCMAKE_CXX_FLAGS="$$($(PKG_FLAGS) CXXFLAGS) $$($(PKG_FLAGS) CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(PKG_FLAGS) LDFLAGS)" $(CMAKE_EXTRA) >/dev/null
+	@cmake --build $(PKG_BUILD) -j $(JOBS)
+	@cd $(PKG_BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz $(PKG_BUILD)
