@@ -7,9 +7,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 class DisplayLink {
@@ -22,20 +21,29 @@ public:
 
     // Refreshes per second; takes effect from the next tick. 60 when unknown.
     void setRefreshRate(double aRate);
+    double refreshRate() const { return 1.0 / itsPeriod->load(); }
 
     void start();
-    // Waits for a running callback to finish. Never call from the callback.
+    // Waits for a running callback to finish, unless that callback has
+    // released its thread. Never call from the callback.
     void stop();
     bool isRunning() const;
 
+    // Called by a callback before it waits for the thread that stops the
+    // link (an alert shown on the main thread): a stop() then leaves this
+    // thread alone instead of waiting for a callback that waits for it.
+    // A released thread that is stopped ends without touching its link.
+    // Does nothing on a thread that is not a display link's.
+    static void ReleaseCurrentThread();
+
 private:
-    void run();
+    struct Run;
+    static thread_local Run *tCurrentRun;  // the run of the link whose thread this is
+    static void RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCallback);
 
     std::function<void()> itsCallback;
     std::thread itsThread;
-    std::mutex itsMutex;
-    std::condition_variable itsWakeUp;
-    bool itsStopRequested = false;
+    std::shared_ptr<Run> itsRun;  // shared with the running thread, which may outlive the link
     std::atomic<bool> itsRunning {false};
-    std::atomic<double> itsPeriod {1.0 / 60.0};
+    std::shared_ptr<std::atomic<double>> itsPeriod;
 };

@@ -143,8 +143,30 @@ void TarvexViewQt::setUpDisplayLink()
     if (itsDisplayLink != nullptr)
         return;
     itsDisplayLink.reset(new DisplayLink([this] { updateAnimation(); }));
-    QScreen *theScreen = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    itsDisplayLink->setRefreshRate(theScreen != nullptr ? theScreen->refreshRate() : 60.0);
+    // The link keeps the pace of the screen the view is on, also when the
+    // window moves to another screen or the screen's mode changes.
+    connect(this, &QWindow::screenChanged, this, &TarvexViewQt::followScreen);
+    followScreen(screen());
+}
+
+void TarvexViewQt::followScreen(QScreen *aScreen)
+{
+    disconnect(itsRefreshRateConnection);
+    if (aScreen == nullptr)
+        aScreen = QGuiApplication::primaryScreen();
+    if (itsDisplayLink != nullptr)
+        itsDisplayLink->setRefreshRate(aScreen != nullptr ? aScreen->refreshRate() : 60.0);
+    if (aScreen != nullptr)
+        itsRefreshRateConnection =
+            connect(aScreen, &QScreen::refreshRateChanged, this, [this](qreal aRate) {
+                if (itsDisplayLink != nullptr)
+                    itsDisplayLink->setRefreshRate(aRate);
+            });
+}
+
+double TarvexViewQt::displayLinkRate() const
+{
+    return itsDisplayLink != nullptr ? itsDisplayLink->refreshRate() : 0.0;
 }
 
 void TarvexViewQt::shutDownDisplayLink()
@@ -192,9 +214,12 @@ int32_t TarvexViewQt::updateAnimation()
 
     itsModel->unlockModelData(&md);
 
-    // After the unlock: the alert runs on the main thread, which may need the lock.
-    if (theMessage != nullptr && theTitle != nullptr)
+    // After the unlock: the alert runs on the main thread, which may need the
+    // lock, and which must not wait for this thread while the alert is up.
+    if (theMessage != nullptr && theTitle != nullptr) {
+        DisplayLink::ReleaseCurrentThread();
         FatalError(theMessage, theTitle);
+    }
     return 0;
 }
 
@@ -298,6 +323,8 @@ QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)
 
     if (theWidth == 0 || theHeight == 0) {
         theError = u"Image width or height is zero.";
+    } else if ((theError = writeImageToBuffer(nullptr, theWidth, theHeight)) != nullptr) {
+        // Larger than the renderer can draw: refused before the bitmap is allocated.
     } else {
         // QImage counts in int; anything larger cannot be allocated anyway.
         if (theWidth <= (1u << 30) && theHeight <= (1u << 30))

@@ -27,6 +27,7 @@
 #include <mutex>
 
 struct ModelData;
+class QScreen;
 class QWidget;
 
 // The view's size in points and in device pixels, y growing upwards.
@@ -63,6 +64,8 @@ public:
     void pauseAnimation();
     void resumeAnimation();
     bool isAnimationRunning() const;
+    // Ticks per second of the display link, for tests and measurements.
+    double displayLinkRate() const;
 
     int32_t updateAnimation();
     void drawRect();
@@ -97,6 +100,7 @@ protected:
 
 private:
     void updateCachedSize();
+    void followScreen(QScreen *aScreen);
 
     QSurfaceFormat itsPixelFormat;
     std::unique_ptr<QOpenGLContext> itsContext;
@@ -118,6 +122,7 @@ private:
     std::atomic<uint64_t> itsFramesDrawn {0};
     std::atomic<double> itsLastFrameTime {0.0};  // set just before itsFramesDrawn grows
 
+    QMetaObject::Connection itsRefreshRateConnection;
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <QWindowStateChangeEvent>
 
 TarvexWindowQt::TarvexWindowQt(TarvexWindowController *aController)
     : itsController(aController)
@@ -72,10 +73,14 @@ void TarvexWindowQt::closeEvent(QCloseEvent *anEvent)
 
 void TarvexWindowQt::changeEvent(QEvent *anEvent)
 {
+    // Only the moves into and out of the minimised state count: maximising or
+    // leaving full screen must not restart an animation paused for a panel.
     if (anEvent->type() == QEvent::WindowStateChange && itsController != nullptr) {
-        if (isMinimized())
+        bool theWasMinimized =
+            static_cast<QWindowStateChangeEvent *>(anEvent)->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !theWasMinimized)
             itsController->windowDidMiniaturize();
-        else
+        else if (!isMinimized() && theWasMinimized)
             itsController->windowDidDeminiaturize();
     }
     QWidget::changeEvent(anEvent);

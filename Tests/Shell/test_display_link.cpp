@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -85,3 +86,50 @@ TEST(DisplayLink, RestartsAfterAStopAndIgnoresAnUnknownRate)
 }
 
 }  // namespace
+
+// A callback that waits for the thread that stops the link (an alert on the
+// main thread) releases its thread first: the stop returns without waiting
+// for it, and the thread, once let go, calls nothing more and touches
+// nothing of the link, which may be gone by then.
+TEST(DisplayLink, AStopLeavesAReleasedCallbackAloneAndItsThreadEndsQuietly)
+{
+    std::atomic<int> theCalls {0};
+    std::atomic<bool> theLetGo {false}, theReturned {false};
+    auto theLink = std::make_unique<DisplayLink>([&] {
+        if (theCalls++ > 0)
+            return;
+        DisplayLink::ReleaseCurrentThread();
+        while (!theLetGo)
+            std::this_thread::sleep_for(1ms);
+        theReturned = true;
+    });
+    theLink->start();
+    while (theCalls == 0)
+        std::this_thread::yield();
+    theLink->stop();  // would wait for ever for a callback that waits for us
+    EXPECT_FALSE(theLink->isRunning());
+    theLink.reset();
+    theLetGo = true;
+    while (!theReturned)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(theCalls, 1);
+}
+
+TEST(DisplayLink, AReleasedThreadThatIsNotStoppedGoesOnTicking)
+{
+    std::atomic<int> theCalls {0};
+    DisplayLink theLink([&] {
+        if (theCalls++ == 0)
+            DisplayLink::ReleaseCurrentThread();
+    });
+    theLink.setRefreshRate(200.0);
+    EXPECT_DOUBLE_EQ(theLink.refreshRate(), 200.0);
+    theLink.start();
+    while (theCalls < 5)
+        std::this_thread::yield();
+    theLink.stop();
+    int theCount = theCalls;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(theCalls, theCount);  // and this stop did wait for it
+}

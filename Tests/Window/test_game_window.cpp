@@ -26,9 +26,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -277,6 +281,98 @@ TEST_F(GameWindow, MinimizingPausesTheLoopAndRestoringResumesIt)
     itsController->window()->showNormal();
     EXPECT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }, 2000));
 }
+
+// The keyboard focus set by another X client: to no window of ours, which
+// is how the application really goes inactive here (there is no window
+// manager under Xvfb), or back to one of our windows.
+bool SetInputFocus(WId aWindow)
+{
+    std::string theTarget = aWindow == 0
+        ? std::string("X.PointerRoot")
+        : "d.create_resource_object(\"window\", " + std::to_string(aWindow) + ")";
+    std::string theCommand = "/usr/bin/python3 -c 'from Xlib import X, display; "
+                             "d = display.Display(); d.set_input_focus("
+        + theTarget + ", X.RevertToPointerRoot, X.CurrentTime); d.sync()'";
+    return std::system(theCommand.c_str()) == 0;
+}
+
+TEST_F(GameWindow, TheLoopRunsOnlyWhileTheApplicationIsActiveAndTheWindowNotMinimized)
+{
+    auto Running = [this] { return view()->isAnimationRunning(); };
+    auto Stopped = [this] { return !view()->isAnimationRunning(); };
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    ASSERT_TRUE(Running());
+
+    ASSERT_TRUE(SetInputFocus(0));
+    EXPECT_TRUE(ProcessEventsUntil(Stopped));
+    ASSERT_TRUE(SetInputFocus(itsController->window()->winId()));
+    EXPECT_TRUE(ProcessEventsUntil(Running));
+
+    // Minimised, then restored while another client has the focus: no start.
+    itsController->window()->showMinimized();
+    EXPECT_TRUE(ProcessEventsUntil(Stopped));
+    ASSERT_TRUE(SetInputFocus(0));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    itsController->window()->showNormal();
+    ProcessEventsFor(300);
+    EXPECT_TRUE(Stopped());
+    ASSERT_TRUE(SetInputFocus(itsController->window()->winId()));
+    EXPECT_TRUE(ProcessEventsUntil(Running));
+}
+
+TEST_F(GameWindow, OnlyAReturnFromMinimizedRestartsALoopPausedForAPanel)
+{
+    view()->pauseAnimation();  // as the save panel does
+    itsController->window()->showMaximized();
+    ProcessEventsFor(300);
+    EXPECT_FALSE(view()->isAnimationRunning());
+    itsController->window()->showNormal();
+    ProcessEventsFor(300);
+    EXPECT_FALSE(view()->isAnimationRunning());
+    view()->resumeAnimation();
+}
+
+TEST_F(GameWindow, TheDisplayLinkKeepsThePaceOfTheViewsScreen)
+{
+    QScreen *theScreen = view()->screen();
+    ASSERT_NE(theScreen, nullptr);
+    double theRate = theScreen->refreshRate();
+    EXPECT_NEAR(view()->displayLinkRate(), theRate, 1e-6);
+    emit theScreen->refreshRateChanged(30.0);  // the screen's mode changed
+    EXPECT_NEAR(view()->displayLinkRate(), 30.0, 1e-6);
+    emit view()->screenChanged(theScreen);  // moved to a screen: its own rate is read
+    EXPECT_NEAR(view()->displayLinkRate(), theRate, 1e-6);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// An image larger than the renderer can draw is refused before its bitmap
+// is allocated: with the address space bounded, a bitmap of 16 GiB could
+// not be had, and its allocation failure would be reported instead.
+TEST_F(GameWindow, AnImpossibleImageSizeIsRefusedBeforeItsBitmapIsAllocated)
+{
+    std::ifstream theStatus("/proc/self/status");
+    unsigned long long theKilobytes = 0;
+    for (std::string theLine; std::getline(theStatus, theLine);)
+        if (theLine.rfind("VmSize:", 0) == 0)
+            theKilobytes = std::stoull(theLine.substr(7));
+    ASSERT_GT(theKilobytes, 0u);
+    // Only the soft limit is lowered, so it can be raised again at once.
+    rlimit theOld {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &theOld), 0);
+    rlimit theBound = theOld;
+    theBound.rlim_cur = (theKilobytes << 10) + (3ull << 30);
+    ErrorRecorder theRecorder;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &theBound), 0);
+    bool theRefused = view()->imageAsTIFFofSize(65536, 65536).isEmpty();
+    setrlimit(RLIMIT_AS, &theOld);
+    EXPECT_TRUE(theRefused);
+    ASSERT_EQ(theRecorder.errors().size(), 1u);
+    EXPECT_NE(theRecorder.errors()[0].itsMessage.find(u"cannot create an image larger than"),
+        std::u16string::npos);
+}
+#endif
 
 TEST_F(GameWindow, AnImageOfTheViewShowsTheMazeInsideATransparentMargin)
 {

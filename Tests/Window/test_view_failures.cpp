@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view's fatal failures, each in a fresh process: a shader that does not
-// compile and a machine without a usable surface format. Each shows exactly
-// one alert with its defined texts, then the program exits with status 1.
+// compile, also when found on the display-link thread while the main thread
+// pauses the animation, and a machine without a usable surface format. Each
+// shows exactly one alert with its defined texts, then the program exits
+// with status 1.
 #include "KesmorGameView.h"
+#include "KesmorGraphics.h"
+#include "KesmorModelData.h"
 #include "KesmorWindowController.h"
+#include "TarvexAlertsQt.h"
 #include "TarvexFailures.h"
 #include "TarvexLanguage.h"
 #include "TarvexPixelFormat.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +62,13 @@ std::string BrokenResources(const std::string &aFile, const std::string &aConten
     return theCopy.string();
 }
 
+void ProcessEventsFor(int aSeconds)
+{
+    auto theEnd = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
+    while (std::chrono::steady_clock::now() < theEnd)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 class ViewFailureDeathTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -73,6 +90,64 @@ TEST_F(ViewFailureDeathTest, AShaderThatDoesNotCompileShowsOneSetUpAlertAndExits
             std::exit(0);  // reached only if no failure was reported
         },
         ::testing::ExitedWithCode(1), "ALERT \\[OpenGL Setup Error\\] ");
+}
+
+// The real, blocking alert: the display-link thread waits in it while the
+// main thread pauses the animation, as minimising the window or leaving the
+// application does. Standard error must hold the one alert line and nothing
+// else (no warning of the toolkit's on the way out).
+TEST_F(ViewFailureDeathTest, ADrawingErrorOnTheDisplayLinkThreadEndsCleanlyWhileTheLoopPauses)
+{
+    EXPECT_EXIT(
+        {
+            alarm(90);  // a hang ends the child by a signal, which fails the test
+            std::string theResources = BrokenResources("Shaders/Kesmor-Color.fs", "");
+            std::filesystem::copy_file(
+                std::string(std::getenv("KESMOR_RESOURCE_DIR")) + "/Shaders/Kesmor-Color.fs",
+                theResources + "/Shaders/Kesmor-Color.fs",
+                std::filesystem::copy_options::overwrite_existing);
+            setenv("KESMOR_RESOURCE_DIR", theResources.c_str(), 1);
+            InstallAlertPresenter();
+            KesmorWindowController theController;
+            theController.init();
+            KesmorGameView *theView = theController.gameView();
+            theController.resetButton(1)->click();
+            auto theEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (theView->framesDrawn() == 0 && std::chrono::steady_clock::now() < theEnd)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (theView->framesDrawn() == 0 || !theView->isAnimationRunning())
+                std::exit(2);
+
+            // The next set-up reads a shader that no longer compiles; only the
+            // display link draws next.
+            std::ofstream(theResources + "/Shaders/Kesmor-Color.fs", std::ios::trunc)
+                << "this is not GLSL;\n";
+            ModelData *md = nullptr;
+            theController.model()->lockModelData(&md);
+            theView->lockAndSetContext();
+            ShutDownGraphics(md);
+            theView->unsetAndUnlockContext();
+            md->itsRedrawNeeded = true;
+            theController.model()->unlockModelData(&md);
+
+            int theAlerts = 0;
+            QTimer theAnswer;
+            QObject::connect(&theAnswer, &QTimer::timeout, [&] {
+                QMessageBox *theAlert =
+                    qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (theAlert == nullptr || !theAlert->isVisible())
+                    return;
+                if (++theAlerts > 1)
+                    std::_Exit(3);
+                std::fprintf(stderr, "ALERT [%s]\n", theAlert->text().toUtf8().constData());
+                theView->pauseAnimation();
+                theAlert->button(QMessageBox::Ok)->click();
+            });
+            theAnswer.start(20);
+            ProcessEventsFor(40);
+            std::exit(0);  // reached only if no failure was reported
+        },
+        ::testing::ExitedWithCode(1), "^ALERT \\[OpenGL Setup Error\\]\n$");
 }
 
 TEST_F(ViewFailureDeathTest, NoUsableSurfaceFormatShowsTheTranslatedAlert)

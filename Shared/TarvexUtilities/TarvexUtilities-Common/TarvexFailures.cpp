@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<ErrorPresenter> gErrorPresenter {nullptr};
+std::atomic<ProcessEnder> gProcessEnder {nullptr};
 
 }  // namespace
 
@@ -21,21 +22,32 @@ void SetErrorPresenter(ErrorPresenter aPresenter)
     gErrorPresenter.store(aPresenter);
 }
 
+void SetProcessEnder(ProcessEnder anEnder)
+{
+    gProcessEnder.store(anEnder);
+}
+
+void WriteErrorMessageToStandardError(const Char16 *aMessage, const Char16 *aTitle)
+{
+    std::fprintf(stderr, "%s\n%s\n", UTF16toUTF8(aTitle).c_str(), UTF16toUTF8(aMessage).c_str());
+    std::fflush(stderr);
+}
+
 void ErrorMessage(const Char16 *aMessage, const Char16 *aTitle)
 {
     ErrorPresenter thePresenter = gErrorPresenter.load();
-    if (thePresenter != nullptr) {
+    if (thePresenter != nullptr)
         thePresenter(aMessage, aTitle);
-        return;
-    }
-    std::fprintf(stderr, "%s\n%s\n", UTF16toUTF8(aTitle).c_str(), UTF16toUTF8(aMessage).c_str());
-    std::fflush(stderr);
+    else
+        WriteErrorMessageToStandardError(aMessage, aTitle);
 }
 
 void FatalError(const Char16 *aMessage, const Char16 *aTitle)
 {
     ErrorMessage(aMessage, aTitle);
-    std::exit(1);
+    if (ProcessEnder theEnder = gProcessEnder.load())
+        theEnder(1);
+    std::exit(1);  // an ender that returns still ends the process
 }
 
 void AssertionFailure(

@@ -16,6 +16,14 @@ typedef void (*ErrorPresenter)(const Char16 *aMessage, const Char16 *aTitle);
 // Passing null restores the standard-error fallback.
 void SetErrorPresenter(ErrorPresenter aPresenter);
 
+// How FatalError ends the process once the alert is dismissed; the shell
+// installs one that ends it on the toolkit's own thread. Null: std::exit.
+typedef void (*ProcessEnder)(int aStatus);
+void SetProcessEnder(ProcessEnder anEnder);
+
+// The fallback of ErrorMessage: title and message on standard error.
+void WriteErrorMessageToStandardError(const Char16 *aMessage, const Char16 *aTitle);
+
 void ErrorMessage(const Char16 *aMessage, const Char16 *aTitle);
 [[noreturn]] void FatalError(const Char16 *aMessage, const Char16 *aTitle);
 [[noreturn]] void AssertionFailure(
