@@ -3,6 +3,7 @@
 // the test: what plays, what stays silent, what the keeper holds, what the
 // switch and the suffix rule do.
 #include "ErrorRecorder.h"
+#include "FifoReaders.h"
 #include "SoundKeeper.h"
 #include "SoundTestSupport.h"
 #include "TarvexSound.h"
@@ -274,5 +275,53 @@ TEST_F(PulledAudio, AfterShutDownNothingPlaysOrBreaks)
     ShutDownAudio();
     EXPECT_TRUE(itsErrors.errors().empty());
 }
+
+struct FifoCase {
+    const char *itsName;
+    const char *itsFifo;  // in the resource folder
+    bool itsIsTheSoundFont;  // else a file of Sounds that the body plays
+    const char16_t *itsPlayed;  // null: the prestart file that the set-up plays
+};
+
+// Names the case in test listings.
+void PrintTo(const FifoCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+class FifoInPlaceOfASoundFile : public PulledAudio,
+                                public ::testing::WithParamInterface<FifoCase> { };
+
+// Nothing plays and nothing is said, as for an unreadable file, and the player
+// goes on working.
+TEST_P(FifoInPlaceOfASoundFile, IsRefusedAtOnceAndPlaysNothing)
+{
+    const FifoCase &theCase = GetParam();
+    const std::filesystem::path theFifo = itsResources.root() / theCase.itsFifo;
+    ASSERT_TRUE(MakeFifo(theFifo));
+    if (theCase.itsPlayed != nullptr)
+        StartAudio();
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifos({theFifo}, [&] {
+        if (theCase.itsPlayed == nullptr)
+            StartAudio(
+                theCase.itsIsTheSoundFont ? theFifo.c_str() : AudioOptions {}.itsSoundFontPath);
+        else
+            PlaySound(theCase.itsPlayed);
+    })) << "hung on the FIFO";
+
+    EXPECT_EQ(AudioHasMusicPlayer(), !theCase.itsIsTheSoundFont);
+    EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
+    EXPECT_EQ(GetSoundKeeper()->soundCount(), 0u);
+    EXPECT_TRUE(itsErrors.errors().empty());
+    PlaySound(u"Tone440.wav");
+    EXPECT_NEAR(ToneAmplitude(PullSeconds(0.5), 440, 0.05, 0.45), 0.25, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FifoInPlaceOfASoundFile,
+    ::testing::Values(FifoCase {"PrestartMidi", "Sounds/SilenceToPrestartMIDI.mid", false, nullptr},
+        FifoCase {"Midi", "Sounds/MazeSolved.mid", false, u"MazeSolved.mid"},
+        FifoCase {"Wav", "Sounds/Fifo.wav", false, u"Fifo.wav"},
+        FifoCase {"SoundFont", "Font.sf2", true, nullptr}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
 
 }  // namespace

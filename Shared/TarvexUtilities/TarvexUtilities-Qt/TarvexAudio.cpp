@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Short enough that a sound follows the click at once, long enough for the
@@ -97,6 +99,14 @@ void StartSequenceLocked(const std::vector<char> &aContents)
     gAudio.itsCurrentSequence = thePlayer;
 }
 
+bool IsRegularFile(const char *aPath)
+{
+    int theFile = OpenRegularFile(aPath);
+    if (theFile >= 0)
+        close(theFile);
+    return theFile >= 0;
+}
+
 void FillDevice(void * /*aUserData*/, Uint8 *aStream, int aByteCount)
 {
     RenderAudio(
@@ -153,8 +163,10 @@ void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath)
         // Twice the default: the flourish then peaks near half of full scale.
         fluid_settings_setnum(theSettings, "synth.gain", 0.4);
         theSynth = new_fluid_synth(theSettings);
+        // FluidSynth opens the file by name and would wait for ever on a FIFO.
         if (theSynth != nullptr
-            && fluid_synth_sfload(theSynth, aSoundFontPath.c_str(), 1) == FLUID_FAILED) {
+            && (!IsRegularFile(aSoundFontPath.c_str())
+                || fluid_synth_sfload(theSynth, aSoundFontPath.c_str(), 1) == FLUID_FAILED)) {
             delete_fluid_synth(theSynth);
             theSynth = nullptr;
         }

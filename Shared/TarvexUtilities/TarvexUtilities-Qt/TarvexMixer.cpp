@@ -2,11 +2,15 @@
 // The float mixer and the decoding of WAV files into its voices.
 #include "TarvexMixer.h"
 
+#include "TarvexResources.h"
+
 #include <fluidsynth.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,10 +73,17 @@ bool DecodeWavFile(const char *aPath, MixerVoice *aVoice)
     aVoice->itsSamples.clear();
     aVoice->itsPlayedFrames = 0;
 
-    SF_INFO theInfo {};
-    SNDFILE *theFile = sf_open(aPath, SFM_READ, &theInfo);
-    if (theFile == nullptr)
+    // libsndfile's own open would wait for ever on a FIFO; we close the
+    // descriptor ourselves, whatever libsndfile makes of it.
+    int theDescriptor = OpenRegularFile(aPath);
+    if (theDescriptor < 0)
         return false;
+    SF_INFO theInfo {};
+    SNDFILE *theFile = sf_open_fd(theDescriptor, SFM_READ, &theInfo, SF_FALSE);
+    if (theFile == nullptr) {
+        close(theDescriptor);
+        return false;
+    }
 
     bool theResult = false;
     if (theInfo.channels > 0 && theInfo.samplerate > 0 && theInfo.frames > 0
@@ -92,5 +103,6 @@ bool DecodeWavFile(const char *aPath, MixerVoice *aVoice)
         }
     }
     sf_close(theFile);
+    close(theDescriptor);
     return theResult;
 }
