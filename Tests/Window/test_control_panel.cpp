@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel's real widgets: where the buttons, the shear slider and
-// its caption sit, how they follow the window's width on both sides of
-// 704 points, the slider's start from the model, and how a click on its
-// track, the wheel, the keys and a drag move the model's shear.
+// its caption sit, the light blue behind them, how they follow the window's
+// width on both sides of 704 points, the slider's start from the model, and
+// how a click on its track, the wheel, the keys and a drag move the shear.
 #include "KesmorGameView.h"
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
 #include "TarvexWindowQt.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
@@ -19,6 +21,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -157,6 +160,33 @@ TEST_F(ControlPanel, ControlsKeepTheirDistanceFromThePanelsTop)
     EXPECT_EQ(theLabel->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_FALSE(theLabel->isEnabled());
     EXPECT_FALSE(theLabel->autoFillBackground());
+}
+
+TEST_F(ControlPanel, ThePanelShowsTheWindowsLightBlueAndTheContentIsNoSmallerThan608By256)
+{
+    // Below the caption the panel is empty: what the screen shows there is
+    // the window's own background.
+    QWidget *thePanel = itsController->controlPanel();
+    const QRect theEmpty(thePanel->mapToGlobal(QPoint(10, 220)), QSize(thePanel->width() - 20, 40));
+    const QImage thePicture =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, theEmpty.x(), theEmpty.y(), theEmpty.width(), theEmpty.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(thePicture.size(), theEmpty.size());
+    int theOthers = 0;
+    for (int y = 0; y < thePicture.height(); y++)
+        for (int x = 0; x < thePicture.width(); x++) {
+            QRgb p = thePicture.pixel(x, y);
+            if (std::abs(qRed(p) - 159) > 2 || std::abs(qGreen(p) - 191) > 2
+                || std::abs(qBlue(p) - 223) > 2)
+                theOthers++;
+        }
+    EXPECT_EQ(theOthers, 0);
+
+    itsController->window()->setContentSize(400, 200);
+    WaitForStableContent();
+    EXPECT_EQ(content()->size(), QSize(608, 256));
 }
 
 struct WidthCase {
