@@ -72,7 +72,7 @@ mkdir -m 700 "$WORK/runtime"
 rm -f build-pkg/kesmor_*.deb
 make package
 set -- build-pkg/kesmor_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one package in build-pkg, found: $*"
+{ [ $# -eq 1 ] && [ -f "$1" ]; } || fail "expected one package in build-pkg, found: $*"
 DEB=$1
 dpkg-deb --info "$DEB" | sed -n '/Package:/,$p'
 
@@ -99,6 +99,8 @@ desktop-file-validate "$WORK/root/usr/share/applications/$ID.desktop"
 echo "desktop-file-validate: passed"
 
 echo "== install"
+# Fresh package lists, so that the dependencies and recommendations resolve.
+$SUDO apt-get update -q >/dev/null
 $SUDO apt-get install -y -q --reinstall "./$DEB"
 [ -x /usr/games/kesmor ] || fail "/usr/games/kesmor is not installed"
 [ -f /usr/share/games/kesmor/Languages/Kesmor-en.txt ] || fail "the resources are not installed"

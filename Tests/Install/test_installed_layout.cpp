@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <stdlib.h>
@@ -35,6 +36,11 @@ struct Layout {
     const char *itsResourceFolder;  // where the program must look
     const char *itsDecoy;  // a resource folder of the other layout, also there
 };
+
+void PrintTo(const Layout &aLayout, std::ostream *aStream)
+{
+    *aStream << aLayout.itsProgramFolder;
+}
 
 class InstalledLayout : public ::testing::TestWithParam<Layout> {
 protected:

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct Case {
         itsLinks;  // link, target (relative to the folder)
     std::string itsChosen;  // "" for none
 };
+
+void PrintTo(const Case &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
 
 class SoundFontChoice : public ::testing::TestWithParam<Case> {
 protected:
