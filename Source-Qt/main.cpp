@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Kesmor's entry point: the toolkit set up, one application delegate, and
-// the event loop, whose result is the exit status.
+// Kesmor's entry point: the command line, the toolkit set up, one
+// application delegate, and the event loop, whose result is the exit status.
 #include "KesmorAppDelegate.h"
+#include "KesmorCommandLine.h"
 #include "TarvexAlertsQt.h"
 #include "TarvexOpenGLSetUp.h"
 
@@ -10,6 +11,17 @@
 
 int main(int argc, char **argv)
 {
+    // Before the application object, which needs a display: help2man and
+    // scripts ask for the help and the version where there is none.
+    switch (ReadCommandLine(argc, argv)) {
+        case CommandLineOutcome::ExitSuccess:
+            return 0;
+        case CommandLineOutcome::ExitUsageError:
+            return kUsageErrorStatus;
+        case CommandLineOutcome::Start:
+            break;
+    }
+
     // The view draws from its own thread into a native child window, which
     // X11 (XWayland on a Wayland desktop) handles reliably; a native Wayland
     // surface is used only where there is no X server at all.

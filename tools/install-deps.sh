@@ -13,7 +13,7 @@ libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsndfile1-dev
 libtiff-dev libtiff-tools
 xvfb xauth xdotool xclip imagemagick python3 python3-pil
 desktop-file-utils appstream appstream-util librsvg2-bin python3-xlib
-dpkg-dev
+dpkg-dev help2man
 fonts-dejavu-core
 "
 
