@@ -3,6 +3,7 @@
 // help panel, the application's own commands and the quit.
 #include "TarvexAppDelegate.h"
 
+#include "TarvexHelpBrowser.h"
 #include "TarvexLanguage.h"
 #include "TarvexLanguageQt.h"
 #include "TarvexResources.h"
@@ -272,7 +273,7 @@ void TarvexAppDelegate::commandHelp(QObject *aSender)
 
         // A rich-text browser: it shows the pages with their style sheet and
         // images and runs no script.
-        QTextBrowser *theView = new QTextBrowser(thePanel.get());
+        QTextBrowser *theView = new TarvexHelpBrowser(thePanel.get());
         theView->setOpenExternalLinks(true);
         QVBoxLayout *theLayout = new QVBoxLayout(thePanel.get());
         theLayout->setContentsMargins(0, 0, 0, 0);

@@ -4,12 +4,16 @@
 // page table, and the pages themselves as the panel's browser reads them.
 #include "AppSupport.h"
 
+#include "FifoReaders.h"
 #include "TarvexLanguageQt.h"
+#include "TemporaryResources.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
+
+#include <filesystem>
 
 namespace {
 
@@ -126,6 +130,56 @@ TEST_F(HelpPanel, ATagBeyondTheTableKeepsPageAndTitleButBringsThePanelToTheFront
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->windowTitle(), "Contact");
 }
+
+struct HelpFifoCase {
+    const char *itsName;
+    const char *itsFifo;  // in the resource folder
+    const char *itsItem;
+    bool itsPageShows;  // else the panel shows an empty page, as for a missing file
+};
+
+// Names the case in test listings.
+void PrintTo(const HelpFifoCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+// The game launched on a copy of its resources with a FIFO in place of one file.
+class FifoInPlaceOfAHelpFile : public HelpPanel,
+                               public ::testing::WithParamInterface<HelpFifoCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(itsResources.builtResources().has_value());
+        std::filesystem::copy(*itsResources.builtResources(), itsResources.root(),
+            std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(MakeFifo(fifo()));
+        HelpPanel::SetUp();
+    }
+    std::filesystem::path fifo() const { return itsResources.root() / GetParam().itsFifo; }
+
+    TemporaryResources itsResources;
+};
+
+TEST_P(FifoInPlaceOfAHelpFile, IsRefusedAtOnceAndThePanelStillComesUp)
+{
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifos({fifo()}, [this] {
+        itemOf("Help", GetParam().itsItem)->trigger();
+        ProcessEventsFor(200);  // the browser lays the page out and loads its images
+    })) << "hung on the FIFO";
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(
+        panel()->windowTitle(), Localized(QString(GetParam().itsItem).toStdU16String().c_str()));
+    EXPECT_EQ(itsDelegate->helpView()->toPlainText().trimmed().isEmpty(), !GetParam().itsPageShows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FifoInPlaceOfAHelpFile,
+    ::testing::Values(HelpFifoCase {"Page", "Help/KesmorHelp-en.html", "Kesmor Help", false},
+        HelpFifoCase {"StyleSheet", "Help/help.css", "Kesmor Help", true},
+        HelpFifoCase {"StyleSheetOfAnotherFolder", "Help/help.css", "NSF", true},
+        HelpFifoCase {"Image", "Help/Images/shear.png", "Kesmor Help", true}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
 
 // Every page the panel can show, read the way its browser reads it.
 TEST(HelpPages, AreSelfContainedAndScriptFreeAndShowTextInTheBrowser)

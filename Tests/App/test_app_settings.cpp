@@ -4,6 +4,7 @@
 // seen from outside, as the sound files the player opens.
 #include "AppSupport.h"
 
+#include "FifoReaders.h"
 #include "TarvexSound.h"
 #include "TarvexUserDefaults.h"
 
@@ -124,6 +125,55 @@ TEST(UserSettings, LiveInTheUsersConfigFolder)
     QSettings theSettings = TheUsersSettings();
     theSettings.clear();
     theSettings.sync();
+}
+
+std::filesystem::path SettingsFile()
+{
+    return std::filesystem::path(getenv("XDG_CONFIG_HOME")) / "kesmor/kesmor.conf";
+}
+
+TEST(UserSettings, AFifoInTheirPlaceGivesTheDefaultsAtOnceAndIsNotWrittenOver)
+{
+    ASSERT_TRUE(MakeFifo(SettingsFile()));
+    RegisterUserDefaultBool(u"on by default", true);
+    RegisterUserDefaultBool(u"off by default", false);
+    bool theOn = false, theOff = true, theOffAfterASet = true;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifos({SettingsFile()}, [&] {
+        theOn = GetUserPrefBool(u"on by default");
+        theOff = GetUserPrefBool(u"off by default");
+        SetUserPrefBool(u"off by default", true);
+        theOffAfterASet = GetUserPrefBool(u"off by default");
+    })) << "hung on the FIFO";
+    EXPECT_TRUE(theOn);
+    EXPECT_FALSE(theOff);
+    EXPECT_FALSE(theOffAfterASet);
+    EXPECT_TRUE(IsFifo(SettingsFile()));
+    std::filesystem::remove(SettingsFile());
+}
+
+class FifoInPlaceOfTheSettings : public LaunchedGame {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeFifo(SettingsFile()));
+        ShutDownAudio();
+        SetSoundEffectsSwitch(false);  // so that only the default can turn it on
+        ASSERT_TRUE(ReturnsWithoutWaitingOnFifos({SettingsFile()}, [this] {
+            LaunchedGame::SetUp();
+        })) << "the launch hung on the FIFO";
+    }
+    void TearDown() override
+    {
+        LaunchedGame::TearDown();
+        std::filesystem::remove(SettingsFile());
+    }
+};
+
+TEST_F(FifoInPlaceOfTheSettings, TheGameLaunchesWithTheDefaultSetting)
+{
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(SoundEffectsSwitchIsOn());
+    EXPECT_TRUE(IsFifo(SettingsFile()));
 }
 
 }  // namespace

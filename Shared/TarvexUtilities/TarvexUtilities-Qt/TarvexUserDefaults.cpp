@@ -4,11 +4,16 @@
 
 #include "TarvexStringQt.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVariant>
 
+#include <cerrno>
 #include <map>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,9 +24,23 @@ std::map<std::u16string, bool> &RegisteredDefaults()
     return theDefaults;
 }
 
-QSettings UserSettings()
+// The one file, without QSettings' fallbacks to an organisation's file and
+// the system's folders: each would be one more file to open.
+QString SettingsFilePath()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "kesmor", "kesmor");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kesmor/kesmor.conf");
+}
+
+// QSettings opens the file itself, and opening a FIFO waits for a writer. So
+// anything there but a regular file is left alone: the registered defaults
+// answer, and nothing is written over it.
+bool SettingsFileIsUsable(const QString &aPath)
+{
+    struct stat theInfo;
+    if (stat(QFile::encodeName(aPath).constData(), &theInfo) != 0)
+        return errno == ENOENT;  // made when a value is first set
+    return S_ISREG(theInfo.st_mode);
 }
 
 bool IsTrue(const QVariant &aValue)
@@ -49,7 +68,11 @@ bool GetUserPrefBool(const Char16 *aKey)
 {
     if (aKey == nullptr)
         return false;
-    QVariant theValue = UserSettings().value(GetQStringFromZeroTerminatedString(aKey));
+    QString thePath = SettingsFilePath();
+    QVariant theValue;
+    if (SettingsFileIsUsable(thePath))
+        theValue = QSettings(thePath, QSettings::IniFormat)
+                       .value(GetQStringFromZeroTerminatedString(aKey));
     if (theValue.isValid())
         return IsTrue(theValue);
     auto theDefault = RegisteredDefaults().find(aKey);
@@ -58,9 +81,30 @@ bool GetUserPrefBool(const Char16 *aKey)
 
 void SetUserPrefBool(const Char16 *aKey, bool aValue)
 {
-    if (aKey == nullptr)
+    QString thePath = SettingsFilePath();
+    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
         return;
-    QSettings theSettings = UserSettings();
+    QSettings theSettings(thePath, QSettings::IniFormat);
+    theSettings.setValue(GetQStringFromZeroTerminatedString(aKey), aValue);
+    theSettings.sync();
+}
+
+QRect GetUserPrefRect(const Char16 *aKey)
+{
+    QString thePath = SettingsFilePath();
+    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
+        return QRect();
+    QVariant theValue =
+        QSettings(thePath, QSettings::IniFormat).value(GetQStringFromZeroTerminatedString(aKey));
+    return theValue.typeId() == QMetaType::QRect ? theValue.toRect() : QRect();
+}
+
+void SetUserPrefRect(const Char16 *aKey, const QRect &aValue)
+{
+    QString thePath = SettingsFilePath();
+    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
+        return;
+    QSettings theSettings(thePath, QSettings::IniFormat);
     theSettings.setValue(GetQStringFromZeroTerminatedString(aKey), aValue);
     theSettings.sync();
 }

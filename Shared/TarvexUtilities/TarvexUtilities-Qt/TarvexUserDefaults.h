@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The user's settings: a QSettings file in the user's config folder
 // ($XDG_CONFIG_HOME/kesmor/kesmor.conf), and registered defaults that answer
-// for keys the file lacks. Registering writes nothing; only a Set does.
+// for keys the file lacks. Registering writes nothing; only a Set does. A
+// settings path that holds anything but a regular file reads as the defaults
+// and is never written.
 // Main thread only.
 #pragma once
 
 #include "TarvexTypes.h"
+
+#include <QRect>
 
 // aValue answers for aKey for as long as the file holds no value for it.
 void RegisterUserDefaultBool(const Char16 *aKey, bool aValue);
@@ -17,3 +21,10 @@ bool GetUserPrefBool(const Char16 *aKey);
 
 // Stores aValue under aKey in the file.
 void SetUserPrefBool(const Char16 *aKey, bool aValue);
+
+// The rectangle stored under aKey; a null rectangle when the file holds none
+// there, or something else.
+QRect GetUserPrefRect(const Char16 *aKey);
+
+// Stores aValue under aKey in the file.
+void SetUserPrefRect(const Char16 *aKey, const QRect &aValue);
