@@ -22,11 +22,6 @@ int main(int argc, char **argv)
             break;
     }
 
-    // The view draws from its own thread into a native child window, which
-    // X11 (XWayland on a Wayland desktop) handles reliably; a native Wayland
-    // surface is used only where there is no X server at all.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     PrepareToolkitForOpenGL();
 
     QApplication theApplication(argc, argv);

@@ -272,8 +272,10 @@ void TarvexViewQt::updateCachedSize()
     double theRatio = devicePixelRatio();
     itsPointWidth = (double)width();
     itsPointHeight = (double)height();
-    itsPixelWidth = (unsigned int)(width() * theRatio);
-    itsPixelHeight = (unsigned int)(height() * theRatio);
+    // Rounded as the toolkit rounds the native window's size: truncating
+    // would leave the last pixel column black at a fractional scale.
+    itsPixelWidth = (unsigned int)qRound(width() * theRatio);
+    itsPixelHeight = (unsigned int)qRound(height() * theRatio);
 }
 
 TarvexViewSize TarvexViewQt::viewSize() const
@@ -281,12 +283,55 @@ TarvexViewSize TarvexViewQt::viewSize() const
     return {itsPointWidth, itsPointHeight, itsPixelWidth, itsPixelHeight};
 }
 
-void TarvexViewQt::exposeEvent(QExposeEvent *)
+bool TarvexViewQt::isShownOnScreen() const
+{
+    if (isExposed())
+        return true;
+    // Qt's Wayland plugin (before Qt 6.7) never exposes a window embedded
+    // among widgets: the view is on screen as soon as its top-level is.
+    if (!isVisible() || !QGuiApplication::platformName().startsWith("wayland"))
+        return false;
+    const QWindow *theTopLevel = this;
+    while (theTopLevel->parent() != nullptr)
+        theTopLevel = theTopLevel->parent();
+    return theTopLevel != this && theTopLevel->isExposed();
+}
+
+void TarvexViewQt::handleExposure()
 {
     updateCachedSize();
-    itsViewIsVisible = isExposed();
-    if (isExposed())
+    itsViewIsVisible = isShownOnScreen();
+    if (itsViewIsVisible)
         drawRect();
+}
+
+void TarvexViewQt::exposeEvent(QExposeEvent *)
+{
+    handleExposure();
+}
+
+void TarvexViewQt::showEvent(QShowEvent *anEvent)
+{
+    // The top-level's exposure may be the only one this view hears of.
+    QWindow *theTopLevel = this;
+    while (theTopLevel->parent() != nullptr)
+        theTopLevel = theTopLevel->parent();
+    if (theTopLevel != this && theTopLevel != itsWatchedTopLevel) {
+        if (itsWatchedTopLevel != nullptr)
+            itsWatchedTopLevel->removeEventFilter(this);
+        itsWatchedTopLevel = theTopLevel;
+        itsWatchedTopLevel->installEventFilter(this);
+    }
+    QWindow::showEvent(anEvent);
+    if (!isExposed() && isShownOnScreen())
+        handleExposure();
+}
+
+bool TarvexViewQt::eventFilter(QObject *anObject, QEvent *anEvent)
+{
+    if (anObject == itsWatchedTopLevel && anEvent->type() == QEvent::Expose && !isExposed())
+        handleExposure();
+    return QWindow::eventFilter(anObject, anEvent);
 }
 
 void TarvexViewQt::resizeEvent(QResizeEvent *)

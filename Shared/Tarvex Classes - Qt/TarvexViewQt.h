@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QSize>
 #include <QWindow>
 
@@ -64,6 +65,9 @@ public:
     void pauseAnimation();
     void resumeAnimation();
     bool isAnimationRunning() const;
+    // Exposed, or (where the toolkit never exposes embedded windows) inside
+    // an exposed top-level window.
+    bool isShownOnScreen() const;
     // Ticks per second of the display link, for tests and measurements.
     double displayLinkRate() const;
 
@@ -95,12 +99,15 @@ protected:
     std::shared_ptr<TarvexModel> itsModel;
 
     void exposeEvent(QExposeEvent *anEvent) override;
+    void showEvent(QShowEvent *anEvent) override;
+    bool eventFilter(QObject *anObject, QEvent *anEvent) override;
     void resizeEvent(QResizeEvent *anEvent) override;
     void keyPressEvent(QKeyEvent *anEvent) override;
 
 private:
     void updateCachedSize();
     void followScreen(QScreen *aScreen);
+    void handleExposure();
 
     QSurfaceFormat itsPixelFormat;
     std::unique_ptr<QOpenGLContext> itsContext;
@@ -123,6 +130,7 @@ private:
     std::atomic<double> itsLastFrameTime {0.0};  // set just before itsFramesDrawn grows
 
     QMetaObject::Connection itsRefreshRateConnection;
+    QPointer<QWindow> itsWatchedTopLevel;  // whose exposure stands for the view's
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
 };

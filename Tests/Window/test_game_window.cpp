@@ -91,7 +91,7 @@ protected:
     {
         itsController.reset(new KesmorWindowController);
         ASSERT_TRUE(itsController->init());
-        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isExposed(); }));
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }));
         itsController->window()->activateWindow();
         // The display server confirms the zoomed geometry in its own time:
         // wait until the view's size has settled.

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game in a native Wayland session (a headless compositor, which the
+// test's wrapper starts): the view shows on screen although the toolkit may
+// never expose it, a button press puts a maze there, a drag turns it, and
+// closing the window ends the event loop with status 0. What is on screen
+// is read from the compositor's own screenshot.
+#include "KesmorAppDelegate.h"
+#include "KesmorGameView.h"
+#include "KesmorModelData.h"
+#include "KesmorWindowController.h"
+#include "TarvexAudio.h"
+#include "TarvexWindowQt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool ProcessEventsUntil(const std::function<bool()> &aCondition, int aMilliseconds = 10000)
+{
+    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
+    while (!aCondition() && std::chrono::steady_clock::now() < theEnd)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return aCondition();
+}
+
+// Pixels of the whole output in the maze's strong hues; the window's light
+// blue, the box's white and the compositor's greys are far from them.
+QImage gLastScreen;
+int HuePixelsOnScreen()
+{
+    QDir theFolder(QDir::tempPath() + "/kesmor-wayland-shots-" + QString::number(getpid()));
+    theFolder.removeRecursively();
+    theFolder.mkpath(".");
+    std::string theCommand =
+        "cd '" + theFolder.path().toStdString() + "' && timeout 20 weston-screenshooter";
+    if (std::system(theCommand.c_str()) != 0)
+        return -1;
+    QStringList theShots = theFolder.entryList({"*.png"});
+    if (theShots.isEmpty())
+        return -1;
+    gLastScreen =
+        QImage(theFolder.filePath(theShots.first())).convertToFormat(QImage::Format_RGB32);
+    theFolder.removeRecursively();
+    int theCount = 0;
+    for (int y = 0; y < gLastScreen.height(); y++)
+        for (int x = 0; x < gLastScreen.width(); x++) {
+            QColor c = gLastScreen.pixelColor(x, y);
+            theCount += c.hsvSaturationF() > 0.6 && c.valueF() > 0.3;
+        }
+    return theCount;
+}
+
+class WaylandSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QGuiApplication::platformName().startsWith("wayland"))
+            GTEST_SKIP() << "needs a Wayland session";
+        itsDelegate.reset(new KesmorAppDelegate);
+        ASSERT_TRUE(ProcessEventsUntil([this] { return itsDelegate->hasFinishedLaunching(); }));
+        ASSERT_NE(controller(), nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }));
+    }
+    void TearDown() override
+    {
+        itsDelegate.reset();
+        ShutDownAudio();
+    }
+
+    KesmorWindowController *controller() const { return itsDelegate->gameWindowController(); }
+    KesmorGameView *view() const { return controller()->gameView(); }
+
+    // Waits until a frame drawn after now has had time to reach the screen.
+    bool WaitForFrames(int aCount)
+    {
+        uint64_t theBefore = view()->framesDrawn();
+        bool theDrawn =
+            ProcessEventsUntil([&] { return view()->framesDrawn() >= theBefore + aCount; });
+        auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        ProcessEventsUntil([&] { return std::chrono::steady_clock::now() > theEnd; });
+        return theDrawn;
+    }
+
+    void SendMouse(QEvent::Type aType, QPointF aPoint, Qt::MouseButtons aButtons)
+    {
+        QMouseEvent theEvent(
+            aType, aPoint, view()->mapToGlobal(aPoint), Qt::LeftButton, aButtons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view(), &theEvent);
+    }
+
+    std::unique_ptr<KesmorAppDelegate> itsDelegate;
+};
+
+TEST_F(WaylandSession, AMazeAppearsOnScreenTurnsWithADragAndClosingEndsWithStatusZero)
+{
+    int theEmpty = HuePixelsOnScreen();
+    ASSERT_GE(theEmpty, 0) << "no screenshot from the compositor";
+
+    controller()->resetButton(1)->click();
+    ASSERT_TRUE(WaitForFrames(1));
+    int theMaze = HuePixelsOnScreen();
+    EXPECT_GT(theMaze, theEmpty + 2000) << "no maze on screen";
+    QImage theBefore = gLastScreen;
+
+    // A drag on the box's corner, away from the ball, turns the maze.
+    ModelData *md = nullptr;
+    controller()->model()->lockModelData(&md);
+    md->itsAngularVelocity = {0, 0, 0};
+    controller()->model()->unlockModelData(&md);
+    QPointF theStart(view()->width() * 0.1, view()->height() * 0.1);
+    SendMouse(QEvent::MouseButtonPress, theStart, Qt::LeftButton);
+    for (int i = 1; i <= 10; i++)
+        SendMouse(QEvent::MouseMove, theStart + QPointF(8.0 * i, 5.0 * i), Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, theStart + QPointF(80, 50), Qt::NoButton);
+    controller()->model()->lockModelData(&md);
+    md->itsAngularVelocity = {0, 0, 0};  // and stays where the drag left it
+    md->itsRedrawNeeded = true;
+    controller()->model()->unlockModelData(&md);
+    ASSERT_TRUE(WaitForFrames(1));
+    ASSERT_GT(HuePixelsOnScreen(), theEmpty + 2000);
+    int theChanged = 0;
+    for (int y = 0; y < gLastScreen.height(); y++)
+        for (int x = 0; x < gLastScreen.width(); x++)
+            theChanged += gLastScreen.pixel(x, y) != theBefore.pixel(x, y);
+    EXPECT_GT(theChanged, 2000) << "the drag did not turn the maze on screen";
+
+    QTimer::singleShot(0, [this] { controller()->window()->close(); });
+    QTimer::singleShot(15000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+}  // namespace
