@@ -437,6 +437,39 @@ TEST_F(GameWindow, InFullScreenTheStandardFrameIsTheDefaultFrame)
     EXPECT_TRUE(ProcessEventsUntil([this] { return !itsController->window()->isFullScreen(); }));
 }
 
+// The size of a window as the X server has it, in device pixels.
+QSize NativeSize(WId aWindow)
+{
+    std::string theCommand = "/usr/bin/python3 -c 'from Xlib import display; "
+                             "g = display.Display().create_resource_object(\"window\", "
+        + std::to_string(aWindow) + ").get_geometry(); print(g.width, g.height)'";
+    FILE *theOutput = popen(theCommand.c_str(), "r");
+    int w = 0, h = 0;
+    if (theOutput != nullptr) {
+        if (fscanf(theOutput, "%d %d", &w, &h) != 2)
+            w = h = 0;
+        pclose(theOutput);
+    }
+    return QSize(w, h);
+}
+
+// Run with QT_SCALE_FACTOR=1.5 (its own CTest entry): an odd size in points
+// is a half pixel on the device, and the view draws into every pixel its
+// native window has, the last column and row included.
+TEST_F(GameWindow, AtAFractionalScaleTheViewDrawsAtItsNativeWindowsSize)
+{
+    if (std::abs(view()->devicePixelRatio() - 1.5) > 0.01)
+        GTEST_SKIP() << "needs a device pixel ratio of 1.5";
+    itsController->window()->setContentSize(1533, 701);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return view()->width() % 2 == 1; }));
+    ProcessEventsFor(200);
+    QSize theNative = NativeSize(view()->winId());
+    ASSERT_FALSE(theNative.isEmpty());
+    TarvexViewSize theSize = view()->viewSize();
+    EXPECT_EQ((int)theSize.itsPixelWidth, theNative.width()) << view()->width() << " points";
+    EXPECT_EQ((int)theSize.itsPixelHeight, theNative.height()) << view()->height() << " points";
+}
+
 // Run with QT_SCALE_FACTOR=2 (its own CTest entry): the view draws and
 // captures at device pixels while the layout stays in points.
 TEST_F(GameWindow, OnAHighDensityScreenTheViewDrawsAtDevicePixels)
