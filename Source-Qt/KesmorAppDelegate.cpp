@@ -7,7 +7,9 @@
 #include "TarvexAudio.h"
 #include "TarvexUserDefaults.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -51,7 +53,11 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
         QCoreApplication::exit(1);
         return;
     }
+    KesmorWindowController *theWindowController = theController.get();
     addWindowController(std::move(theController));
+    // After the zoom that the menu bar's height asks for: on a first start,
+    // or when the saved place is off today's screens, the zoomed window stays.
+    theWindowController->restoreSavedGeometry();
 }
 
 QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
@@ -70,7 +76,11 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
     addMenuItem(theApplicationMenu, u"Quit Kesmor", "terminate", u'q', 0);
 
     QMenu *theHelpMenu = addSubmenu(theMenuBar, u"Help");
-    addMenuItem(theHelpMenu, u"Kesmor Help", "commandHelp", 0, 1);
+    QAction *theMainHelp = addMenuItem(theHelpMenu, u"Kesmor Help", "commandHelp", 0, 1);
+    // The desktop's help key (F1), application-wide: the keyboard is usually
+    // in the game view's own embedded window.
+    theMainHelp->setShortcuts(QKeySequence::HelpContents);
+    theMainHelp->setShortcutContext(Qt::ApplicationShortcut);
     addMenuItem(theHelpMenu, u"Contact", "commandHelp", 0, 2);
     theHelpMenu->addSeparator();
     addMenuItem(theHelpMenu, u"Translators", "commandHelp", 0, 3);

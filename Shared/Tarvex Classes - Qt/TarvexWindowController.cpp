@@ -6,6 +6,7 @@
 #include "TarvexIntValue.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
+#include "TarvexUserDefaults.h"
 #include "TarvexViewQt.h"
 #include "TarvexWindowQt.h"
 
@@ -67,12 +68,24 @@ QLabel *MakeLabel(const QString &aText, Qt::Alignment anAlignment, QWidget *aPar
     return theLabel;
 }
 
+// The window's size and place (its geometry: the content and the menu bar,
+// without the window manager's frame), once the user has chosen them.
+const Char16 *const kWindowGeometryKey = u"window geometry";
+
 }  // namespace
 
-TarvexWindowController::TarvexWindowController() = default;
+TarvexWindowController::TarvexWindowController()
+{
+    itsGeometrySaveTimer.setSingleShot(true);
+    itsGeometrySaveTimer.setInterval(500);
+    connect(&itsGeometrySaveTimer, &QTimer::timeout, this, &TarvexWindowController::saveGeometry);
+}
 
 TarvexWindowController::~TarvexWindowController()
 {
+    // A move that the timer has not written yet is not lost at the quit.
+    if (itsGeometryNeedsSaving)
+        saveGeometry();
     // The views go with the window; the model goes after them (they hold it too).
     itsWindow.reset();
     itsModel.reset();
@@ -159,6 +172,40 @@ void TarvexWindowController::zoom()
     QRect theContent = contentRectForFrameRect(theFrame);
     int theMenuHeight = itsWindow->menuBarHeight();
     itsWindow->setGeometry(theContent.adjusted(0, -theMenuHeight, 0, 0));
+    itsPlacedGeometry = itsWindow->geometry();
+}
+
+void TarvexWindowController::windowDidMoveOrResizeByUser()
+{
+    QRect theGeometry = itsWindow->geometry();
+    if (theGeometry == itsPlacedGeometry)
+        return;  // back where it was, as after leaving full screen
+    itsPlacedGeometry = theGeometry;
+    itsGeometryNeedsSaving = true;
+    itsGeometrySaveTimer.start();
+}
+
+void TarvexWindowController::saveGeometry()
+{
+    itsGeometrySaveTimer.stop();
+    itsGeometryNeedsSaving = false;
+    SetUserPrefRect(kWindowGeometryKey, itsPlacedGeometry);
+}
+
+bool TarvexWindowController::restoreSavedGeometry()
+{
+    QRect theSaved = GetUserPrefRect(kWindowGeometryKey);
+    if (!theSaved.isValid() || itsWindow->isFullScreen())
+        return false;
+    // Screens come and go (a laptop without its monitor): a place on one
+    // that is gone would put the window out of reach.
+    for (QScreen *theScreen : QGuiApplication::screens())
+        if (theScreen->availableGeometry().contains(theSaved)) {
+            itsWindow->setGeometry(theSaved);
+            itsPlacedGeometry = itsWindow->geometry();
+            return true;
+        }
+    return false;
 }
 
 void TarvexWindowController::windowWillClose()

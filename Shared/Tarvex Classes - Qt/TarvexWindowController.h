@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 #include <memory>
 
@@ -50,6 +51,14 @@ public:
     // Zooms the window to its standard frame on its screen.
     void zoom();
 
+    // The user has moved or resized the window (the window system says so,
+    // not the program); its size and place are saved soon after.
+    void windowDidMoveOrResizeByUser();
+    // Puts the window where the user last left it, when that rectangle lies
+    // inside one of today's screens; false, and the window untouched, when
+    // none is saved or it does not fit.
+    bool restoreSavedGeometry();
+
     TarvexWindowQt *window() const { return itsWindow.get(); }
     TarvexViewQt *mainView() const { return itsMainView; }
     std::shared_ptr<TarvexModel> model() const { return itsModel; }
@@ -66,4 +75,11 @@ protected:
     std::shared_ptr<TarvexModel> itsModel;
     std::unique_ptr<TarvexWindowQt> itsWindow;
     TarvexViewQt *itsMainView = nullptr;  // owned by the window's widgets
+
+private:
+    void saveGeometry();
+
+    QRect itsPlacedGeometry;  // as the program or the user last placed the window
+    bool itsGeometryNeedsSaving = false;
+    QTimer itsGeometrySaveTimer;  // one write for a whole drag
 };

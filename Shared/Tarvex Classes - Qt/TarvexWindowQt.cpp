@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 TarvexWindowQt::TarvexWindowQt(TarvexWindowController *aController)
@@ -59,9 +61,29 @@ void TarvexWindowQt::layOutContent()
     }
 }
 
-void TarvexWindowQt::resizeEvent(QResizeEvent *)
+void TarvexWindowQt::resizeEvent(QResizeEvent *anEvent)
 {
     layOutContent();
+    reportMoveOrResize(anEvent);
+}
+
+void TarvexWindowQt::moveEvent(QMoveEvent *anEvent)
+{
+    reportMoveOrResize(anEvent);
+}
+
+void TarvexWindowQt::reportMoveOrResize(const QEvent *anEvent)
+{
+    // The program's own moves and resizes arrive as events that are not
+    // spontaneous; the window system's are the user's, except the window
+    // manager's placing of a new window, which comes before its first expose.
+    // A maximised or full-screen window keeps its own normal geometry.
+    if (!anEvent->spontaneous() || itsController == nullptr || !isVisible()
+        || windowHandle() == nullptr || !windowHandle()->isExposed())
+        return;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    itsController->windowDidMoveOrResizeByUser();
 }
 
 void TarvexWindowQt::closeEvent(QCloseEvent *anEvent)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The top-level window of a window controller: an optional menu bar at its
 // top and the content view below it. It tells its controller about closing,
-// resizing and miniaturising.
+// resizing, miniaturising, and the moves and resizes that the user makes.
 #pragma once
 
 #include <QWidget>
@@ -31,11 +31,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *anEvent) override;
+    void moveEvent(QMoveEvent *anEvent) override;
     void closeEvent(QCloseEvent *anEvent) override;
     void changeEvent(QEvent *anEvent) override;
 
 private:
     void layOutContent();
+    void reportMoveOrResize(const QEvent *anEvent);
 
     TarvexWindowController *itsController;
     QMenuBar *itsMenuBar = nullptr;
