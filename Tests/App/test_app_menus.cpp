@@ -65,7 +65,7 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationAndHelpMenusInEnglish)
             {"Show All", "Show All", "unhideAllApplications", "", 0}, {"", "", "", "", 0},
             {"Quit Kesmor", "Quit Kesmor", "terminate", "Ctrl+Q", 0}});
     ExpectItems(theTitles[1]->menu(),
-        {{"Kesmor Help", "Kesmor Help", "commandHelp", "", 1},
+        {{"Kesmor Help", "Kesmor Help", "commandHelp", "F1", 1},
             {"Contact", "Contact", "commandHelp", "", 2}, {"", "", "", "", 0},
             {"Translators", "Translators", "commandHelp", "", 3},
             {"NSF", "Acknowledgements", "commandHelp", "", 4}});
