@@ -123,7 +123,55 @@ bool TarvexWindowController::init()
     itsWindow->activateWindow();
     if (itsMainView != nullptr && itsMainView->widget() != nullptr)
         itsMainView->widget()->setFocus();
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        learnUsableAreaByMaximizing();
     return true;
+}
+
+QRect TarvexWindowController::usableArea(QScreen *aScreen) const
+{
+    QRect theArea = aScreen->availableGeometry();
+    if (itsUsableSize.isValid())
+        theArea.setSize(theArea.size().boundedTo(itsUsableSize));
+    return theArea;
+}
+
+void TarvexWindowController::learnUsableAreaByMaximizing()
+{
+    itsIsProbing = true;
+    itsProbeTicks = itsStableTicks = 0;
+    itsSizeBeforeProbe = itsWindow->frameGeometry().size();
+    itsWindow->setWindowState(itsWindow->windowState() | Qt::WindowMaximized);
+    itsUsableAreaProbe.setInterval(20);
+    connect(&itsUsableAreaProbe, &QTimer::timeout, this, &TarvexWindowController::probeUsableArea,
+        Qt::UniqueConnection);
+    itsUsableAreaProbe.start();
+}
+
+void TarvexWindowController::probeUsableArea()
+{
+    // The compositor answers in its own time: wait until the maximised size
+    // it gives has held for a few ticks (or give up after 2 s).
+    QSize theSize = itsWindow->frameGeometry().size();
+    if (itsWindow->isMaximized() && theSize != itsSizeBeforeProbe) {
+        itsStableTicks = theSize == itsProbedSize ? itsStableTicks + 1 : 0;
+        itsProbedSize = theSize;
+        if (itsStableTicks >= 3)
+            itsUsableSize = theSize;
+    }
+    if (++itsProbeTicks < 100 && !itsUsableSize.isValid())
+        return;
+    itsUsableAreaProbe.stop();
+    itsWindow->setWindowState(itsWindow->windowState() & ~Qt::WindowMaximized);
+    // Zoomed once the compositor has answered the un-maximise, whose size
+    // would otherwise replace the zoomed one; its answers are not the user's.
+    QTimer::singleShot(300, this, [this] {
+        if (itsUsableSize.isValid()
+            && !QRect(QPoint(), itsUsableSize)
+                    .contains(QRect(QPoint(), itsWindow->frameGeometry().size())))
+            zoom();
+        QTimer::singleShot(500, this, [this] { itsIsProbing = false; });
+    });
 }
 
 void TarvexWindowController::addCommandShortcut(const char *aCommand,
@@ -165,7 +213,7 @@ void TarvexWindowController::zoom()
         itsWindow->screen() != nullptr ? itsWindow->screen() : QGuiApplication::primaryScreen();
     if (theScreen == nullptr)
         return;
-    QRect theFrame = windowWillUseStandardFrame(theScreen->availableGeometry());
+    QRect theFrame = windowWillUseStandardFrame(usableArea(theScreen));
     if (itsWindow->isFullScreen())
         return;
     // The window's geometry excludes the decorations, so place its content.
@@ -177,6 +225,8 @@ void TarvexWindowController::zoom()
 
 void TarvexWindowController::windowDidMoveOrResizeByUser()
 {
+    if (itsIsProbing)
+        return;
     QRect theGeometry = itsWindow->geometry();
     if (theGeometry == itsPlacedGeometry)
         return;  // back where it was, as after leaving full screen

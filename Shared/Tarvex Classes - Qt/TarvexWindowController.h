@@ -10,12 +10,14 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 
 #include <memory>
 
 class QAction;
 class TarvexViewQt;
+class QScreen;
 class TarvexWindowQt;
 
 class TarvexWindowController : public QObject {
@@ -78,6 +80,18 @@ protected:
 
 private:
     void saveGeometry();
+    // Where the window may go on aScreen. Wayland tells a client nothing of
+    // panels and docks, so there the area is learnt once, by maximising the
+    // window for a moment and measuring what the compositor gives it.
+    QRect usableArea(QScreen *aScreen) const;
+    void learnUsableAreaByMaximizing();
+    void probeUsableArea();
+
+    QSize itsUsableSize;  // a maximised frame's size, once learnt
+    QTimer itsUsableAreaProbe;
+    QSize itsSizeBeforeProbe, itsProbedSize;
+    int itsProbeTicks = 0, itsStableTicks = 0;
+    bool itsIsProbing = false;
 
     QRect itsPlacedGeometry;  // as the program or the user last placed the window
     bool itsGeometryNeedsSaving = false;

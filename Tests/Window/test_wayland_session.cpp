@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -102,6 +103,36 @@ protected:
 
     std::unique_ptr<KesmorAppDelegate> itsDelegate;
 };
+
+// Pixels of a row of the last screenshot in the control panel's light blue.
+int PanelPixelsInRow(int aRow)
+{
+    int theCount = 0;
+    for (int x = 0; x < gLastScreen.width(); x++) {
+        QColor c = gLastScreen.pixelColor(x, aRow);
+        theCount += std::abs(c.red() - 159) < 4 && std::abs(c.green() - 191) < 4
+            && std::abs(c.blue() - 223) < 4;
+    }
+    return theCount;
+}
+
+// The compositor's panel takes part of the output, which Wayland does not
+// tell a client: the zoomed window must still end above the output's
+// bottom edge, its game view square.
+TEST_F(WaylandSession, TheZoomedWindowFitsTheUsableAreaWithASquareGameView)
+{
+    bool theFits = false;
+    for (int i = 0; i < 20 && !theFits; i++) {
+        ProcessEventsUntil([] { return false; }, 250);
+        ASSERT_GE(HuePixelsOnScreen(), 0);
+        theFits = PanelPixelsInRow(gLastScreen.height() - 1) == 0
+            && PanelPixelsInRow(gLastScreen.height() - 40) > 100
+            && view()->width() == view()->height();
+    }
+    EXPECT_TRUE(theFits) << "panel pixels in the last row: "
+                         << PanelPixelsInRow(gLastScreen.height() - 1) << ", view "
+                         << view()->width() << " x " << view()->height();
+}
 
 TEST_F(WaylandSession, AMazeAppearsOnScreenTurnsWithADragAndClosingEndsWithStatusZero)
 {
