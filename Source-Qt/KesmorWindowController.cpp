@@ -118,7 +118,7 @@ void KesmorWindowController::createSubviews()
     }
 
     its4DShearFactorSlider = new TarvexDoubleSlider;
-    its4DShearFactorSlider->setDoubleRange(0.125, 2.8284271247461903);
+    its4DShearFactorSlider->setDoubleRange(kMinShearFactor, kMaxShearFactor);
     ModelData *md = nullptr;
     itsModel->lockModelData(&md);
     double theFactor = md->its4DShearFactor;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The frame's projection, the maze's rotation and its placement in the frame.
+// The camera's projection and the maps between grid, maze, view and screen.
 #include "KesmorFrameMatrices.h"
 
 #include "TarvexMatrices.h"
@@ -41,11 +41,81 @@ void MakeFrameProjection(unsigned int aWidth, unsigned int aHeight, Matrix4 aPro
 void MakeMazeViewPlacement(unsigned int aMazeSize, Matrix4 aViewPlacement)
 {
     SetIdentity(aViewPlacement);
-    const double theScale = 2.0 / (double)(aMazeSize - 1);
+    const double theScale = GetGridToMazeScale(aMazeSize);
     for (int i = 0; i < 3; i++) {
         aViewPlacement[i][i] = theScale;
         aViewPlacement[3][i] = -1.0;
     }
+}
+
+double GetGridToMazeScale(unsigned int aMazeSize)
+{
+    return 2.0 / (double)(aMazeSize - 1);
+}
+
+void GridToView(
+    unsigned int aMazeSize, const Matrix4 aRotation, const double aGrid[3], Vector4 *aView)
+{
+    const double theScale = GetGridToMazeScale(aMazeSize);
+    Vector4 theMazePoint = {
+        aGrid[0] * theScale - 1.0, aGrid[1] * theScale - 1.0, aGrid[2] * theScale - 1.0, 1.0};
+    RowVectorTimesMatrix(&theMazePoint, aRotation, aView);
+}
+
+void ViewToGrid(
+    unsigned int aMazeSize, const Matrix4 anUnturn, const Vector4 *aView, double aGrid[3])
+{
+    Vector4 theMazePoint;
+    RowVectorTimesMatrix(aView, anUnturn, &theMazePoint);
+    const double theScale = ((double)aMazeSize - 1.0) * 0.5;
+    const double m[3] = {theMazePoint.x, theMazePoint.y, theMazePoint.z};
+    for (int k = 0; k < 3; k++)
+        aGrid[k] = (m[k] + 1.0) * theScale;
+}
+
+double GetEyeDepth(const Vector4 *aView)
+{
+    return aView->z + kEyeDistance;
+}
+
+double GetFramePlaneScale(double anEyeDepth)
+{
+    return kFramePlaneDistance / anEyeDepth;
+}
+
+Vector4 ScreenToViewPoint(float anX, float aY, float aWidth, float aHeight)
+{
+    const float dx = (float)((double)anX - 0.5 * (double)aWidth);
+    const float dy = (float)((double)aY - 0.5 * (double)aHeight);
+    const double s = 0.5 * (double)(aWidth < aHeight ? aWidth : aHeight);
+    const float x = (float)(dx / s) * (float)kHalfShortSide;
+    const float y = (float)(dy / s) * (float)kHalfShortSide;
+    return {(double)x, (double)y, kFramePlaneZ, 1.0};
+}
+
+double GetLevelFraction(unsigned int aMazeSize, double aW)
+{
+    return aW / (double)(aMazeSize - 1);
+}
+
+double GetScaled4DShear(unsigned int aMazeSize, double a4DShear, double aW)
+{
+    return GetLevelFraction(aMazeSize, aW) * 2.0 * a4DShear - a4DShear;
+}
+
+double GetLevelHue(unsigned int aMazeSize, double aW)
+{
+    return kTopLevelHue * GetLevelFraction(aMazeSize, aW);
+}
+
+double GetWStepLength(unsigned int aMazeSize, double a4DShear)
+{
+    return a4DShear * kWStepLengthFactor * (1.0 / (double)(aMazeSize - 1));
+}
+
+double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear)
+{
+    return a4DShear * (1.0 / (double)(aMazeSize - 1));
 }
 
 void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight)

@@ -5,6 +5,7 @@
 // sequence of random() values always gives the same maze, ball and goal.
 #include "KesmorMaze.h"
 
+#include "KesmorFrameMatrices.h"
 #include "KesmorSimulation.h"
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
@@ -52,7 +53,7 @@ void SetUpModelData(ModelData *md)
     md->itsSliderRadius = 1.0;
     md->itsGoalSize = 1.0;
     md->its4DShear = 1.0;
-    md->its4DShearFactor = 1.4142135623730951;
+    md->its4DShearFactor = kDefaultShearFactor;
     md->itsRedrawNeeded = false;
 
     md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
@@ -89,7 +90,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     md->itsNodeRadius = 0.046875;
     md->itsSliderRadius = 0.1171875;
     md->itsGoalSize = 0.09375;
-    md->its4DShear = md->its4DShearFactor * 0.046875;
+    md->its4DShear = md->its4DShearFactor * md->itsTrackRadius;
 
     for (unsigned int x = 0; x < n; x++)
         for (unsigned int y = 0; y < n; y++)

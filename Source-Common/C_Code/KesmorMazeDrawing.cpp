@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The maze's own drawing: tracks and nodes, the ball (slider) and the goal.
 #include "KesmorBall.h"
+#include "KesmorFrameMatrices.h"
 #include "KesmorMeshes.h"
 #include "KesmorRender.h"
 #include "KesmorSlider.h"
@@ -42,7 +43,6 @@ void DrawTracks(ModelData *md)
         AssertionFailure(__FILE__, __LINE__, "DrawTracks", "Maze size must be at least 2");
 
     const GraphicsDataGL *g = &md->itsGraphics;
-    const double k = 1.0 / (double)(n - 1);
     const double theShear = md->its4DShear;
     Matrix4 P;  // the node's placement; only its translation changes
     SetIdentity(P);
@@ -56,12 +56,12 @@ void DrawTracks(ModelData *md)
             theProgram = g->itsHueBlendProgram;
             glBindTexture(GL_TEXTURE_2D, g->itsHueTexture);
             glUseProgram(theProgram);
-            // sqrt 12 · shear / (n − 1): from a node to its +w neighbour.
-            SetUniform3f(theProgram, UniformScaleFactors, theShear * 3.4641016151377544 * k,
+            // From a node to its +w neighbour, centred on the step's midpoint.
+            SetUniform3f(theProgram, UniformScaleFactors, GetWStepLength(n, theShear),
                 md->itsTrackRadius, md->itsTrackRadius);
             BindTubeVAO(g->itsVertexArrays[2]);
             CopyMatrix4(B, WTrackFrame);
-            const double t = theShear * k;  // the step's midpoint
+            const double t = GetHalfWStepShear(n, theShear);
             B[3][0] = B[3][1] = B[3][2] = t;
         } else {
             theProgram = g->itsColorProgram;
@@ -100,16 +100,16 @@ void DrawTracks(ModelData *md)
         int theDirectionSet = -1;
 
         for (unsigned int w = 0; w < n; w++) {
-            const double theHue = 0.75 * w * k;
+            const double theHue = GetLevelHue(n, w);
             if (thePass == PassWTracks) {
                 SetUniform1f(theProgram, UniformHueA, theHue);
-                SetUniform1f(theProgram, UniformHueB, w < n - 1 ? 0.75 * (w + 1) * k : 0.0);
+                SetUniform1f(theProgram, UniformHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
             } else {
                 double theColor[4];
                 GetHueColor(theHue, theColor);
                 SetColor(theProgram, theColor);
             }
-            const double s = (w * k) * 2.0 * theShear - theShear;
+            const double s = GetScaled4DShear(n, theShear, w);
 
             for (unsigned int x = 0; x < n; x++) {
                 P[3][0] = (double)(float)(x + s);
@@ -164,9 +164,8 @@ void DrawSlider(ModelData *md)
     if (theSlider->itsPlacement == SliderOnEdge && theSlider->itsDirection < 4)
         p[theSlider->itsDirection] += (double)theSlider->itsDistance;
 
-    const double q = p[3] / (double)(n - 1);
     double theColor[4];
-    GetHueColor(0.75 * q, theColor);
+    GetHueColor(GetLevelHue(n, p[3]), theColor);
     for (int i = 0; i < 3; i++)
         theColor[i] = 0.625 + 0.375 * theColor[i];  // a paler tone than the nodes
     if (md->itsSimulation == SimulationPulseSlider) {
@@ -179,7 +178,7 @@ void DrawSlider(ModelData *md)
     SetUniform3f(theProgram, UniformScaleFactors, md->itsSliderRadius, md->itsSliderRadius,
         md->itsSliderRadius);
 
-    const double s = q * 2.0 * md->its4DShear - md->its4DShear;
+    const double s = GetScaled4DShear(n, md->its4DShear, p[3]);
     SetIdentity(md->itsObjectPlacement);
     for (int i = 0; i < 3; i++)
         md->itsObjectPlacement[3][i] = p[i] + s;
@@ -199,10 +198,9 @@ void DrawGoal(ModelData *md)
     if (n < 2)
         AssertionFailure(__FILE__, __LINE__, "DrawGoal", "Maze size must be at least 2");
 
-    const double q = (double)md->itsGoal.w / (double)(n - 1);
     double theColor[4] = {1.0, 1.0, 1.0, 1.0};
     if (!md->itsMazeIsSolved)
-        GetHueColor(0.75 * q, theColor);
+        GetHueColor(GetLevelHue(n, md->itsGoal.w), theColor);
     if (md->itsSimulation == SimulationFlashGoal) {
         // White once and back: the flash lasts π/32 seconds.
         const double v = std::sin(32.0 * md->itsSimulationElapsedTime);
@@ -213,7 +211,7 @@ void DrawGoal(ModelData *md)
     const double G = md->itsGoalSize;
     SetUniform3f(theProgram, UniformScaleFactors, G, G, G);
 
-    const double s = q * 2.0 * md->its4DShear - md->its4DShear;
+    const double s = GetScaled4DShear(n, md->its4DShear, md->itsGoal.w);
     const double theGoal[3] = {(double)md->itsGoal.x, (double)md->itsGoal.y, (double)md->itsGoal.z};
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);

@@ -3,6 +3,7 @@
 // trackball, and what a turning drag leaves behind when it ends.
 #include "KesmorMouse.h"
 
+#include "KesmorFrameMatrices.h"
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "TarvexFailures.h"
@@ -84,46 +85,35 @@ const Isometry AxisAlignedOrientations[48] = {
 
 Vector4 MouseLocationToViewPoint(MouseLocation aLocation)
 {
-    const float dx = (float)((double)aLocation.itsX - 0.5 * (double)aLocation.itsViewWidth);
-    const float dy = (float)((double)aLocation.itsY - 0.5 * (double)aLocation.itsViewHeight);
-    const double s = 0.5
-        * (double)(aLocation.itsViewWidth < aLocation.itsViewHeight ? aLocation.itsViewWidth
-                                                                    : aLocation.itsViewHeight);
-    const float x = (float)(dx / s) * 1.5f;
-    const float y = (float)(dy / s) * 1.5f;
-    return {(double)x, (double)y, -1.5, 1.0};
+    return ScreenToViewPoint(
+        aLocation.itsX, aLocation.itsY, aLocation.itsViewWidth, aLocation.itsViewHeight);
 }
 
 HitTestRay MakeHitTestRay(ModelData *md, Vector4 aViewPoint)
 {
-    if (aViewPoint.z != -1.5)
+    if (aViewPoint.z != kFramePlaneZ)
         AssertionFailure(__FILE__, __LINE__, "MakeHitTestRay", "Internal error 1");
     if (aViewPoint.w != 1.0)
         AssertionFailure(__FILE__, __LINE__, "MakeHitTestRay", "Internal error 2");
 
-    Vector4 e = {0.0, 0.0, -6.0, 1.0};
-    Vector4 f = {aViewPoint.x, aViewPoint.y, aViewPoint.z, 1.0};
+    const Vector4 theEye = {0.0, 0.0, -kEyeDistance, 1.0};
+    const Vector4 theFramePoint = {aViewPoint.x, aViewPoint.y, aViewPoint.z, 1.0};
 
     Matrix4 R, theInverse;
     MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
     InvertIsometryMatrix(R, theInverse);
-    RowVectorTimesMatrix(&e, theInverse, &e);
-    RowVectorTimesMatrix(&f, theInverse, &f);
 
-    const double theScale = ((double)md->itsMazeSize - 1.0) * 0.5;
     HitTestRay theRay;
-    const double theE[3] = {e.x, e.y, e.z}, theF[3] = {f.x, f.y, f.z};
-    for (int k = 0; k < 3; k++) {
-        theRay.itsNearPoint[k] = (theE[k] + 1.0) * theScale;
-        theRay.itsFarPoint[k] = (theF[k] + 1.0) * theScale;
-    }
+    ViewToGrid(md->itsMazeSize, theInverse, &theEye, theRay.itsNearPoint);
+    ViewToGrid(md->itsMazeSize, theInverse, &theFramePoint, theRay.itsFarPoint);
     return theRay;
 }
 
 Vector4 GetTrackballPoint(Vector4 aViewPoint)
 {
-    const double u = aViewPoint.x / 1.5;
-    const double v = aViewPoint.y / 1.5;
+    // The trackball fills the view's shorter side.
+    const double u = aViewPoint.x / kHalfShortSide;
+    const double v = aViewPoint.y / kHalfShortSide;
     const double rho = std::sqrt(u * u + v * v);
     if (rho < 1.0)
         return {u, v, -std::sqrt(1.0 - rho * rho), 1.0};  // the hemisphere facing the viewer

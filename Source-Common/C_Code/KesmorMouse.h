@@ -3,11 +3,8 @@
 // along the tracks; pressing elsewhere turns the maze like a trackball, with
 // inertia on release and a snap onto a nearby axis-aligned orientation.
 //
-// View space: origin at the view's centre, x right, y up, z away from the
-// viewer; the distance from the centre to the middle of the nearer edge of
-// the view is 1.5. The eye is at (0, 0, −6) and the view's frame lies in the
-// plane z = −1.5, as in the renderer's camera. The unrotated maze fills the
-// cube −1..1 and is turned by the matrix of itsOrientation.
+// The mouse's points are view points on the frame plane; the spaces and the
+// camera are those of KesmorFrameMatrices.h.
 //
 // All handlers run with the model data locked; they never draw, they only
 // set itsRedrawNeeded.
@@ -36,10 +33,10 @@ void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime);
 void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime);
 void HandleMouseUp(ModelData *md);
 
-// (x, y, −1.5, 1) in view space.
+// (x, y, kFramePlaneZ, 1) in view space.
 Vector4 MouseLocationToViewPoint(MouseLocation aLocation);
-// aViewPoint must lie on the frame plane (z = −1.5, w = 1).
+// aViewPoint must lie on the frame plane (z = kFramePlaneZ, w = 1).
 HitTestRay MakeHitTestRay(ModelData *md, Vector4 aViewPoint);
-// The view point on a trackball of radius 1.5 about the view's centre,
-// scaled to the unit sphere; outside the ball's circle, the nearest rim point.
+// The view point on a trackball of radius kHalfShortSide about the view's
+// centre, scaled to the unit sphere; outside the ball's circle, the nearest rim point.
 Vector4 GetTrackballPoint(Vector4 aViewPoint);

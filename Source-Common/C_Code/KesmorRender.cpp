@@ -30,7 +30,7 @@ const Matrix4 BoxWallTurn = {{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0,
 const Matrix4 BoxHalfTurn = {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 const Matrix4 WTrackFrame = {
-    {0.5773502691896257, 0.5773502691896257, 0.5773502691896257, 0},
+    {kUnitDiagonal, kUnitDiagonal, kUnitDiagonal, 0},
     {-0.7071067811865476, 0.7071067811865476, 0, 0},
     {-0.408248290463863, -0.408248290463863, 0.816496580927726, 0},
     {0, 0, 0, 1},
@@ -153,16 +153,17 @@ void DrawBox(ModelData *md)
     const GLuint theProgram = md->itsGraphics.itsColorProgram;
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(theProgram);
-    SetUniform3f(theProgram, UniformScaleFactors, 1.5, 1.5, 1.5);
+    SetUniform3f(theProgram, UniformScaleFactors, kBoxHalfWidth, kBoxHalfWidth, kBoxHalfWidth);
     SetUniform3f(theProgram, UniformColor, 1.0, 1.0, 1.0);
     BindSquareVAO(md->itsGraphics.itsVertexArrays[3]);
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);
 
-    // Walls x, y, z = +1.5, then the half turn gives x, y, z = −1.5, all
-    // facing inward, so culling leaves the open box the viewer looks into.
+    // Walls x, y, z = +kBoxHalfWidth, then the half turn gives the walls at
+    // −kBoxHalfWidth, all facing inward, so culling leaves the open box the
+    // viewer looks into.
     SetIdentity(md->itsObjectPlacement);
-    md->itsObjectPlacement[3][0] = 1.5;
+    md->itsObjectPlacement[3][0] = kBoxHalfWidth;
     for (int theHalf = 0; theHalf < 2; theHalf++) {
         for (int theWall = 0; theWall < 3; theWall++) {
             SetPlacementUniforms(md, theProgram, theViewOrientation);

@@ -6,6 +6,7 @@
 // component of the mouse's motion along the edge's picture.
 #include "KesmorSlider.h"
 
+#include "KesmorFrameMatrices.h"
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
@@ -19,27 +20,7 @@ namespace {
 // tell which edge the player means; it is kept and added to the next one.
 const double kDragThreshold = 0.09375;
 
-// Unit vector along the diagonal (1, 1, 1), along which a step in w moves a node.
-const double kDiagonal = 0.5773502691896257;
-
-const double kMaxShearFactor = 2.8284271247461903;
-const double kMinShearFactor = 0.125;
-
-// Grid point (with the shear already added) to view coordinates.
-void GridToView(const ModelData *md, const Matrix4 aRotation, const double aGrid[3], Vector4 *aView)
-{
-    const double theScale = 2.0 / (double)(md->itsMazeSize - 1);
-    Vector4 theMazePoint = {
-        aGrid[0] * theScale - 1.0, aGrid[1] * theScale - 1.0, aGrid[2] * theScale - 1.0, 1.0};
-    RowVectorTimesMatrix(&theMazePoint, aRotation, aView);
-}
-
 }  // namespace
-
-double GetScaled4DShear(unsigned int aMazeSize, double a4DShear, double aW)
-{
-    return (aW / (double)(aMazeSize - 1)) * 2.0 * a4DShear - a4DShear;
-}
 
 void GetSliderPosition(ModelData *md, Vector4 *aPosition)
 {
@@ -83,16 +64,17 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
     MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
     const double theGrid[3] = {theGridPoint.x, theGridPoint.y, theGridPoint.z};
     Vector4 v;
-    GridToView(md, R, theGrid, &v);
-    const double f = 4.5 / (v.z + 6.0);
-    const double g = -f / (v.z + 6.0);
+    GridToView(md->itsMazeSize, R, theGrid, &v);
+    const double theDepth = GetEyeDepth(&v);
+    const double f = GetFramePlaneScale(theDepth);
+    const double g = -f / theDepth;
 
     // J: the derivative of the projection onto the screen plane at v.
     const Matrix4 J = {
         {f, 0.0, 0.0, 0.0}, {0.0, f, 0.0, 0.0}, {g * v.x, g * v.y, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
     // E: a step in each of the four maze directions, in maze space.
     const Matrix4 E = {{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0},
-        {kDiagonal, kDiagonal, kDiagonal, 0.0}};
+        {kUnitDiagonal, kUnitDiagonal, kUnitDiagonal, 0.0}};
     Matrix4 S;
     MultiplyMatrices(E, R, S);
     MultiplyMatrices(S, J, S);
@@ -171,15 +153,16 @@ void DragSliderAlongEdge(ModelData *md, const Vector4 *aMousePoint)
     Matrix4 R;
     MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
     Vector4 theViewA, theViewB;
-    GridToView(md, R, A, &theViewA);
-    GridToView(md, R, B, &theViewB);
-    const double theDepthA = theViewA.z + 6.0;
-    const double theDepthB = theViewB.z + 6.0;
+    GridToView(n, R, A, &theViewA);
+    GridToView(n, R, B, &theViewB);
+    const double theDepthA = GetEyeDepth(&theViewA);
+    const double theDepthB = GetEyeDepth(&theViewB);
     if (theDepthA <= 0.0 || theDepthB <= 0.0)
         return;  // an end behind the eye has no picture to follow
 
-    const double ax = 4.5 / theDepthA * theViewA.x, ay = 4.5 / theDepthA * theViewA.y;
-    const double bx = 4.5 / theDepthB * theViewB.x, by = 4.5 / theDepthB * theViewB.y;
+    const double fA = GetFramePlaneScale(theDepthA), fB = GetFramePlaneScale(theDepthB);
+    const double ax = fA * theViewA.x, ay = fA * theViewA.y;
+    const double bx = fB * theViewB.x, by = fB * theViewB.y;
     const double ex = bx - ax, ey = by - ay;
     const double L = std::sqrt(ex * ex + ey * ey);
     if (L < 0.001)
