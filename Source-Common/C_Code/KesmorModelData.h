@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole state of one game window: one plain record, ModelData.
 //
-// Coordinate conventions
-// - Grid coordinates: node (x, y, z, w) of the maze sits at (x, y, z) in grid
-//   units (neighbours 1 apart) before the 4D shear moves it along (1, 1, 1)
-//   by an amount growing with w. All sizes in the record are in grid units.
-// - Maze coordinates: itsViewPlacement maps the grid's 0..n−1 onto −1..1.
-// - View coordinates: the maze turned by itsOrientationMatrix, then projected
-//   by itsProjection.
-// - Directions are numbered 0 = x, 1 = y, 2 = z, 3 = w everywhere.
-// - itsOrientation is a unit quaternion whose i turns about z, j about x and
-//   k about y (TarvexRotations.h).
+// The spaces its points and sizes live in (grid, maze, view, screen), the
+// numbering of directions and the turn of itsOrientation are fixed in
+// KesmorFrameMatrices.h; all sizes in the record are in grid units.
 //
 // The record is handed out only behind its TarvexModel's lock.
 #pragma once
@@ -94,7 +87,7 @@ typedef struct ModelData {
     double itsSliderRadius;  // the ball, for drawing and hit testing
     double itsGoalSize;  // scale of the goal's mesh
     double its4DShear;  // its4DShearFactor × itsTrackRadius
-    double its4DShearFactor;  // the player's setting, 0.125 to 2√2
+    double its4DShearFactor;  // the player's setting, kMinShearFactor to kMaxShearFactor
     bool itsRedrawNeeded;  // asks the animation loop for one more frame
 
     Matrix4 itsObjectPlacement;  // renderer's scratch: the object being drawn

@@ -2,9 +2,9 @@
 // Drawing one frame of the game into whatever framebuffer is bound.
 //
 // A point travels mesh → (× uniScaleFactors) → grid (itsObjectPlacement) →
-// frame (itsViewPlacement: grid 0..n−1 onto −1..1) → view-aligned
-// (itsOrientationMatrix: x right, y up, z away from the eye at z = −6) → clip
-// (itsProjection). Row vectors, so each chain reads left to right.
+// maze (itsViewPlacement) → view (itsOrientationMatrix) → clip
+// (itsProjection), through the spaces of KesmorFrameMatrices.h. Row vectors,
+// so each chain reads left to right.
 #pragma once
 
 #include "KesmorModelData.h"
