@@ -4,6 +4,7 @@
 // snap onto an axis-aligned view, and the events that must change nothing.
 #include "ChildProcess.h"
 #include "ErrorRecorder.h"
+#include "KesmorFrameMatrices.h"
 #include "KesmorSimulation.h"
 #include "PlayerSupport.h"
 #include "TarvexRotations.h"
@@ -155,7 +156,7 @@ TEST_F(Mouse, TheBallIsGrabbedExactlyWithinItsPicture)
     Vector4 theBall;
     GetSliderPosition(md.get(), &theBall);
     const Vector4 c = ViewAlignedPoint(md.get(), theBall);
-    const Vector4 theEye = {0.0, 0.0, -6.0, 1.0};
+    const Vector4 theEye = {0.0, 0.0, -kEyeDistance, 1.0};
     Vector4 u = {c.x - theEye.x, c.y - theEye.y, c.z - theEye.z, 0.0};
     const double theDistance = Length3D(&u);
     Normalize3D(&u);
@@ -177,7 +178,7 @@ TEST_F(Mouse, TheBallIsGrabbedExactlyWithinItsPicture)
                 std::cos(a) * u.y + std::sin(a) * (std::cos(phi) * p1.y + std::sin(phi) * p2.y);
             theRay.z =
                 std::cos(a) * u.z + std::sin(a) * (std::cos(phi) * p1.z + std::sin(phi) * p2.z);
-            const double t = 4.5 / theRay.z;
+            const double t = kFramePlaneDistance / theRay.z;
             thePlayer.Press(FromView(t * theRay.x, t * theRay.y));
             EXPECT_EQ(md->itsDragType, k < 1.0 ? DragSlider : DragRotate) << k << " " << i;
             thePlayer.Release();

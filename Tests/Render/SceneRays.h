@@ -6,11 +6,12 @@
 // never against the renderer's own matrices or meshes.
 //
 // Everything is in frame coordinates (grid 0..n−1 onto −1..1, box walls at
-// ±1.5); the maze's rotation R takes a frame point p to the view-aligned
-// point p·R, where the eye is at (0, 0, −6) looking along +z and the plane
-// z = −1.5 spans ±1.5 across the shorter side of the picture.
+// ±kBoxHalfWidth); the maze's rotation R takes a frame point p to the
+// view-aligned point p·R. Only the camera's numbers come from the game
+// (KesmorFrameMatrices.h): the eye, the frame plane and its span.
 #pragma once
 
+#include "KesmorFrameMatrices.h"
 #include "KesmorModelData.h"
 
 #include <algorithm>
@@ -93,17 +94,18 @@ struct SceneCamera {
     // in frame coordinates; its direction is a unit vector.
     void PixelRay(double x, double y, V3 *anOrigin, V3 *aDirection) const
     {
-        const double theUnit = 3.0 / std::min(itsWidth, itsHeight);
-        const V3 theView = {
-            (x + 0.5 - 0.5 * itsWidth) * theUnit, (y + 0.5 - 0.5 * itsHeight) * theUnit, 4.5};
-        *anOrigin = ViewToFrame({0, 0, -6});
+        const double theUnit = 2.0 * kHalfShortSide / std::min(itsWidth, itsHeight);
+        const V3 theView = {(x + 0.5 - 0.5 * itsWidth) * theUnit,
+            (y + 0.5 - 0.5 * itsHeight) * theUnit, kFramePlaneDistance};
+        *anOrigin = ViewToFrame({0, 0, -kEyeDistance});
         *aDirection = Unit(ViewToFrame(theView));
     }
     // Where a frame point lands, in pixels from the bottom left.
     void FramePointToPixel(V3 p, double *x, double *y) const
     {
         const V3 v = FrameToView(p);
-        const double theScale = 4.5 / (v.z + 6.0) / (3.0 / std::min(itsWidth, itsHeight));
+        const double theScale = kFramePlaneDistance / (v.z + kEyeDistance)
+            / (2.0 * kHalfShortSide / std::min(itsWidth, itsHeight));
         *x = 0.5 * itsWidth + v.x * theScale;
         *y = 0.5 * itsHeight + v.y * theScale;
     }
@@ -190,7 +192,8 @@ inline SceneHit CastRay(const std::vector<SceneShape> &aShapes, V3 o, V3 d)
     double theExit = std::numeric_limits<double>::infinity();
     for (double V3::*c : {&V3::x, &V3::y, &V3::z})
         if (d.*c != 0)
-            theExit = std::min(theExit, ((d.*c > 0 ? 1.5 : -1.5) - o.*c) / (d.*c));
+            theExit =
+                std::min(theExit, ((d.*c > 0 ? kBoxHalfWidth : -kBoxHalfWidth) - o.*c) / (d.*c));
     if (theHit.itsDistance > theExit)
         theHit = SceneHit {};
     return theHit;
