@@ -106,6 +106,25 @@ ErrorText AddPhrase(const TextBuffer &aKey, const TextBuffer &aValue)
     return nullptr;
 }
 
+// Where the parser stands within an entry "key" = "value". Whitespace and a
+// comment ("//" to the end of the line) may come before each of the three
+// tokens; inside the quotes a backslash takes the next byte.
+enum class ParseState {
+    BeforeKey,
+    SlashBeforeKey,  // a comment's first '/'
+    CommentBeforeKey,
+    InKey,
+    EscapeInKey,  // after a backslash
+    BeforeEquals,
+    SlashBeforeEquals,
+    CommentBeforeEquals,
+    BeforeValue,
+    SlashBeforeValue,
+    CommentBeforeValue,
+    InValue,
+    EscapeInValue,
+};
+
 ErrorText ParseBytes(const uint8_t *aBytes, uint32_t aByteCount)
 {
     static const Char16 kTooLongKey[] = u"One of the dictionary's keys is too long.";
@@ -121,17 +140,18 @@ ErrorText ParseBytes(const uint8_t *aBytes, uint32_t aByteCount)
     if (aByteCount >= 3 && aBytes[0] == 0xEF && aBytes[1] == 0xBB && aBytes[2] == 0xBF)
         i = 3;
 
-    int theState = 0;
+    using enum ParseState;
+    ParseState theState = BeforeKey;
     for (; i < aByteCount; i++) {
         const uint8_t c = aBytes[i];
         switch (theState) {
-            case 0:  // expecting a key
+            case BeforeKey:
                 if (IsWhitespace(c)) {
                 } else if (c == '"') {
                     theKey.itsCount = 0;
-                    theState = 3;
+                    theState = InKey;
                 } else if (c == '/') {
-                    theState = 1;
+                    theState = SlashBeforeKey;
                 } else if (c == ';') {
                     return u"Encountered an unnecessary semicolon ';' .  This program's dictionary "
                            u"format does not require them (unlike Macintosh .strings files).";
@@ -141,55 +161,58 @@ ErrorText ParseBytes(const uint8_t *aBytes, uint32_t aByteCount)
                     return u"Encountered extraneous non-commented character while expecting a key.";
                 }
                 break;
-            case 1:
-            case 6:
-            case 9:  // one slash: a comment must follow
+            case SlashBeforeKey:
                 if (c != '/')
                     return kHalfComment;
-                theState++;
+                theState = CommentBeforeKey;
                 break;
-            case 2:  // comment before a key
+            case CommentBeforeKey:
                 if (IsLineBreak(c))
-                    theState = 0;
+                    theState = BeforeKey;
                 break;
-            case 3:  // inside the key
+            case InKey:
                 if (c == '\\') {
-                    theState = 4;
+                    theState = EscapeInKey;
                 } else if (c == '"') {
                     if (!StoreByte(theKey, 0))
                         return kTooLongKey;
-                    theState = 5;
+                    theState = BeforeEquals;
                 } else if (!StoreByte(theKey, c)) {
                     return kTooLongKey;
                 }
                 break;
-            case 4:  // after a backslash in the key
+            case EscapeInKey:
                 if (!StoreByte(theKey, UnescapedByte(c)))
                     return kTooLongKey;
-                theState = 3;
+                theState = InKey;
                 break;
-            case 5:  // expecting the equals sign
+            case BeforeEquals:
                 if (IsWhitespace(c)) {
                 } else if (c == '/') {
-                    theState = 6;
+                    theState = SlashBeforeEquals;
                 } else if (c == '=') {
-                    theState = 8;
+                    theState = BeforeValue;
                 } else {
                     return u"Encountered extraneous non-commented character while expecting an "
                            u"equals sign '=' .";
                 }
                 break;
-            case 7:  // comment before the equals sign
-                if (IsLineBreak(c))
-                    theState = 5;
+            case SlashBeforeEquals:
+                if (c != '/')
+                    return kHalfComment;
+                theState = CommentBeforeEquals;
                 break;
-            case 8:  // expecting a value
+            case CommentBeforeEquals:
+                if (IsLineBreak(c))
+                    theState = BeforeEquals;
+                break;
+            case BeforeValue:
                 if (IsWhitespace(c)) {
                 } else if (c == '"') {
                     theValue.itsCount = 0;
-                    theState = 11;
+                    theState = InValue;
                 } else if (c == '/') {
-                    theState = 9;
+                    theState = SlashBeforeValue;
                 } else if (c == '=') {
                     return u"Encountered '=' while expecting a value.";
                 } else {
@@ -197,31 +220,37 @@ ErrorText ParseBytes(const uint8_t *aBytes, uint32_t aByteCount)
                            u"value.";
                 }
                 break;
-            case 10:  // comment before a value
-                if (IsLineBreak(c))
-                    theState = 8;
+            case SlashBeforeValue:
+                if (c != '/')
+                    return kHalfComment;
+                theState = CommentBeforeValue;
                 break;
-            case 11:  // inside the value
+            case CommentBeforeValue:
+                if (IsLineBreak(c))
+                    theState = BeforeValue;
+                break;
+            case InValue:
                 if (c == '\\') {
-                    theState = 12;
+                    theState = EscapeInValue;
                 } else if (c == '"') {
                     if (!StoreByte(theValue, 0))
                         return kTooLongValue;
                     if (ErrorText theError = AddPhrase(theKey, theValue))
                         return theError;
-                    theState = 0;
+                    theState = BeforeKey;
                 } else if (!StoreByte(theValue, c)) {
                     return kTooLongValue;
                 }
                 break;
-            case 12:  // after a backslash in the value
+            case EscapeInValue:
                 if (!StoreByte(theValue, UnescapedByte(c)))
                     return kTooLongValue;
-                theState = 11;
+                theState = InValue;
                 break;
         }
     }
-    if (theState != 0 && theState != 2)
+    // The bytes may end between entries, also within a comment's last line.
+    if (theState != BeforeKey && theState != CommentBeforeKey)
         return u"Syntax error:  unexpected end-of-file.";
     return nullptr;
 }
