@@ -8,6 +8,7 @@
 #include "KesmorFrameMatrices.h"
 #include "KesmorMaze.h"
 #include "KesmorSlider.h"
+#include "MazeWalk.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
 #include "TarvexSound.h"
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 
 #include <cmath>
-#include <queue>
 #include <string>
 
 namespace {
@@ -38,54 +38,6 @@ public:
     QPoint itsLastPoint;
     int itsCount = 0;
 };
-
-bool SameNode(const MazePoint &a, const MazePoint &b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-uint8_t &Coordinate(MazePoint &p, int d)
-{
-    return d == 0 ? p.x : d == 1 ? p.y : d == 2 ? p.z : p.w;
-}
-
-// The nodes from the ball's node to the goal along the maze's edges.
-std::vector<MazePoint> PathToGoal(const ModelData *md)
-{
-    const int n = (int)md->itsMazeSize;
-    auto theIndex = [n](const MazePoint &p) { return ((p.x * n + p.y) * n + p.z) * n + p.w; };
-    std::vector<int> theParent(n * n * n * n, -1);
-    std::vector<MazePoint> theNodes(n * n * n * n);
-    std::queue<MazePoint> theQueue;
-    theParent[theIndex(md->itsSlider.itsNode)] = theIndex(md->itsSlider.itsNode);
-    theNodes[theIndex(md->itsSlider.itsNode)] = md->itsSlider.itsNode;
-    theQueue.push(md->itsSlider.itsNode);
-    while (!theQueue.empty()) {
-        MazePoint v = theQueue.front();
-        theQueue.pop();
-        const MazeNode &theNode = md->itsNodes[v.x][v.y][v.z][v.w];
-        for (int d = 0; d < 4; d++)
-            for (int theStep : {1, -1}) {
-                if (!(theStep > 0 ? theNode.itsOutbound[d] : theNode.itsInbound[d]))
-                    continue;
-                MazePoint u = v;
-                Coordinate(u, d) = (uint8_t)(Coordinate(u, d) + theStep);
-                if (theParent[theIndex(u)] >= 0)
-                    continue;
-                theParent[theIndex(u)] = theIndex(v);
-                theNodes[theIndex(u)] = u;
-                theQueue.push(u);
-            }
-    }
-    std::vector<MazePoint> thePath;
-    for (int i = theIndex(md->itsGoal); theParent[i] >= 0;) {
-        thePath.insert(thePath.begin(), theNodes[i]);
-        if (theParent[i] == i)
-            break;
-        i = theParent[i];
-    }
-    return thePath;
-}
 
 class PlayedGame : public LaunchedGame {
 protected:

@@ -4,36 +4,14 @@
 #pragma once
 
 #include "KesmorModelData.h"
+#include "MazeWalk.h"
 
-#include <array>
 #include <queue>
 #include <vector>
 
-inline int NodeIndex(const MazePoint &p, unsigned int n)
-{
-    return ((p.x * n + p.y) * n + p.z) * n + p.w;
-}
-
-inline MazePoint NodeFromIndex(int anIndex, unsigned int n)
-{
-    MazePoint p;
-    p.w = (uint8_t)(anIndex % n);
-    anIndex /= n;
-    p.z = (uint8_t)(anIndex % n);
-    anIndex /= n;
-    p.y = (uint8_t)(anIndex % n);
-    p.x = (uint8_t)(anIndex / n);
-    return p;
-}
-
-inline uint8_t &Axis(MazePoint &p, int d)
-{
-    return d == 0 ? p.x : d == 1 ? p.y : d == 2 ? p.z : p.w;
-}
-
 inline bool operator==(const MazePoint &a, const MazePoint &b)
 {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    return SameNode(a, b);
 }
 
 // Adjacency from the outbound flags only, so the inbound flags are checked separately.
@@ -44,10 +22,11 @@ inline std::vector<std::vector<int>> Adjacency(const ModelData &md)
     for (int i = 0; i < (int)theAdjacency.size(); i++) {
         MazePoint p = NodeFromIndex(i, n);
         for (int d = 0; d < 4; d++) {
-            if (!md.itsNodes[p.x][p.y][p.z][p.w].itsOutbound[d] || Axis(p, d) + 1 >= (int)n)
+            if (!md.itsNodes[p.x][p.y][p.z][p.w].itsOutbound[d]
+                || NodeCoordinate(p, d) + 1 >= (int)n)
                 continue;
             MazePoint q = p;
-            Axis(q, d)++;
+            NodeCoordinate(q, d)++;
             theAdjacency[i].push_back(NodeIndex(q, n));
             theAdjacency[NodeIndex(q, n)].push_back(i);
         }

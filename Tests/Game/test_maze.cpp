@@ -56,15 +56,15 @@ void ExpectSpanningTreeWithBallAndGoalAtALongestPath(const ModelData &md)
         MazePoint p = NodeFromIndex(i, n);
         const MazeNode &theNode = md.itsNodes[p.x][p.y][p.z][p.w];
         for (int d = 0; d < 4; d++) {
-            if (Axis(p, d) == n - 1) {
+            if (NodeCoordinate(p, d) == n - 1) {
                 EXPECT_FALSE(theNode.itsOutbound[d]) << i << " " << d;
             }
-            if (Axis(p, d) == 0) {
+            if (NodeCoordinate(p, d) == 0) {
                 EXPECT_FALSE(theNode.itsInbound[d]) << i << " " << d;
             }
-            if (Axis(p, d) < n - 1) {
+            if (NodeCoordinate(p, d) < n - 1) {
                 MazePoint q = p;
-                Axis(q, d)++;
+                NodeCoordinate(q, d)++;
                 EXPECT_EQ(theNode.itsOutbound[d], md.itsNodes[q.x][q.y][q.z][q.w].itsInbound[d]);
             }
         }
@@ -158,7 +158,7 @@ std::set<std::pair<int, int>> KruskalEdges(
     std::set<std::pair<int, int>> theEdges;
     for (const PotentialEdge &e : anOrder) {
         MazePoint q = e.itsNode;
-        Axis(q, e.itsDirection)++;
+        NodeCoordinate(q, e.itsDirection)++;
         int a = theRoot(NodeIndex(e.itsNode, n)), b = theRoot(NodeIndex(q, n));
         if (a != b) {
             theParent[b] = a;
@@ -247,15 +247,15 @@ void LayATieMaze(ModelData &md, std::set<int> aWFirstFor)
         const int theOrder[2][4] = {{0, 1, 2, 3}, {3, 0, 1, 2}};
         int theLast = -1;
         for (int d : theOrder[aWFirstFor.count(p.w) != 0 ? 1 : 0])
-            if (Axis(p, d) != 1)
+            if (NodeCoordinate(p, d) != 1)
                 theLast = d;
         if (theLast < 0)
             continue;  // the centre
         MazePoint theLower = p;
-        if (Axis(p, theLast) == 2)
-            Axis(theLower, theLast) = 1;
+        if (NodeCoordinate(p, theLast) == 2)
+            NodeCoordinate(theLower, theLast) = 1;
         MazePoint theUpper = theLower;
-        Axis(theUpper, theLast)++;
+        NodeCoordinate(theUpper, theLast)++;
         md.itsNodes[theLower.x][theLower.y][theLower.z][theLower.w].itsOutbound[theLast] = true;
         md.itsNodes[theUpper.x][theUpper.y][theUpper.z][theUpper.w].itsInbound[theLast] = true;
     }

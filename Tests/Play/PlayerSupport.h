@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A player at the mouse, for the tests: where the renderer's camera shows a
-// grid point in an 800 × 600 view, the path from the ball to the goal, a
-// recorder of the sounds the game asks for, and the gestures themselves.
+// grid point in an 800 × 600 view, a recorder of the sounds the game asks for,
+// and the gestures themselves.
 #pragma once
 
 #include "KesmorFrameMatrices.h"
 #include "KesmorMaze.h"
 #include "KesmorMouse.h"
 #include "KesmorSlider.h"
+#include "MazeWalk.h"
 #include "SoundRecorder.h"
 #include "TarvexMatrices.h"
 #include "TarvexSound.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -25,16 +25,6 @@ const float kViewHeight = 600.0f;
 struct ScreenPoint {
     double x, y;  // points from the view's lower-left corner
 };
-
-inline bool SameNode(const MazePoint &a, const MazePoint &b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-inline uint8_t &NodeCoordinate(MazePoint &p, int d)
-{
-    return d == 0 ? p.x : d == 1 ? p.y : d == 2 ? p.z : p.w;
-}
 
 inline std::string NodeText(const MazePoint &p)
 {
@@ -90,48 +80,6 @@ inline MouseLocation At(double x, double y)
 inline MouseLocation At(const ScreenPoint &p)
 {
     return At(p.x, p.y);
-}
-
-// The nodes from the ball's node to the goal along the maze's edges.
-inline std::vector<MazePoint> PathToGoal(const ModelData *md)
-{
-    const int n = (int)md->itsMazeSize;
-    auto theIndex = [n](const MazePoint &p) { return ((p.x * n + p.y) * n + p.z) * n + p.w; };
-    std::vector<int> theParent(n * n * n * n, -1);
-    std::vector<MazePoint> theNodes(n * n * n * n);
-    std::queue<MazePoint> theQueue;
-    const MazePoint theStart = md->itsSlider.itsNode;
-    theParent[theIndex(theStart)] = theIndex(theStart);
-    theNodes[theIndex(theStart)] = theStart;
-    theQueue.push(theStart);
-    while (!theQueue.empty()) {
-        MazePoint v = theQueue.front();
-        theQueue.pop();
-        const MazeNode &theNode = md->itsNodes[v.x][v.y][v.z][v.w];
-        for (int d = 0; d < 4; d++)
-            for (int theStep : {1, -1}) {
-                if (!(theStep > 0 ? theNode.itsOutbound[d] : theNode.itsInbound[d]))
-                    continue;
-                MazePoint u = v;
-                NodeCoordinate(u, d) += (uint8_t)theStep;
-                if (theParent[theIndex(u)] >= 0)
-                    continue;
-                theParent[theIndex(u)] = theIndex(v);
-                theNodes[theIndex(u)] = u;
-                theQueue.push(u);
-            }
-    }
-    std::vector<MazePoint> thePath;
-    int i = theIndex(md->itsGoal);
-    if (theParent[i] < 0)
-        return thePath;
-    while (true) {
-        thePath.insert(thePath.begin(), theNodes[i]);
-        if (theParent[i] == i)
-            break;
-        i = theParent[i];
-    }
-    return thePath;
 }
 
 // A model with a maze made from a known generator, turned to a view where no

@@ -2,17 +2,13 @@
 // Pictures of whole frames, judged by properties: transparency where nothing
 // is, white walls, each w-level's hue where the camera puts its nodes, the
 // goal and the ball in the colours of their states.
+#include "MazeWalk.h"
 #include "RenderedPicture.h"
 
 #include <numbers>
 #include <string>
 
 namespace {
-
-bool SameNode(const MazePoint &a, const MazePoint &b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
 
 TEST_F(PictureTest, WithoutAMazeTheFrameIsTransparentBlack)
 {

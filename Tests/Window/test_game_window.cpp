@@ -8,6 +8,7 @@
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
+#include "MazeWalk.h"
 #include "TarvexLanguage.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
@@ -209,13 +210,12 @@ TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
         const MazeNode &theNode = md->itsNodes[p.x][p.y][p.z][p.w];
         MazePoint q = p;
         for (int d = 0; d < 4; d++) {
-            uint8_t *c = d == 0 ? &q.x : d == 1 ? &q.y : d == 2 ? &q.z : &q.w;
             if (theNode.itsOutbound[d]) {
-                (*c)++;
+                NodeCoordinate(q, d)++;
                 break;
             }
             if (theNode.itsInbound[d]) {
-                (*c)--;
+                NodeCoordinate(q, d)--;
                 break;
             }
         }
@@ -236,8 +236,7 @@ TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
     // picture points the same way.
     WithModel([&](ModelData *md) {
         const SliderPosition &s = md->itsSlider;
-        bool theAtStart = s.itsPlacement == SliderAtNode && s.itsNode.x == theStart.x
-            && s.itsNode.y == theStart.y && s.itsNode.z == theStart.z && s.itsNode.w == theStart.w;
+        bool theAtStart = s.itsPlacement == SliderAtNode && SameNode(s.itsNode, theStart);
         EXPECT_FALSE(theAtStart);
         return 0;
     });
