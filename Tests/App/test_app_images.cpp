@@ -7,6 +7,7 @@
 #include "AppSupport.h"
 
 #include "ErrorRecorder.h"
+#include "ReadTIFF.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
 
@@ -34,29 +34,28 @@ struct TIFFFacts {
     uint16_t itsSamples = 0, itsCompression = 0;
 };
 
-TIFFFacts ReadTIFF(const QString &aPath)
+TIFFFacts ReadTIFF(const QByteArray &aBytes)
 {
     TIFFFacts theFacts;
     TIFFSetErrorHandler(nullptr);
-    TIFF *theFile = TIFFOpen(aPath.toLocal8Bit().constData(), "r");
-    if (theFile == nullptr)
+    TIFFInMemory theFile(aBytes.constData(), (size_t)aBytes.size());
+    if (theFile.get() == nullptr)
         return theFacts;
     theFacts.itsIsTIFF = true;
-    TIFFGetField(theFile, TIFFTAG_IMAGEWIDTH, &theFacts.itsWidth);
-    TIFFGetField(theFile, TIFFTAG_IMAGELENGTH, &theFacts.itsHeight);
-    TIFFGetField(theFile, TIFFTAG_SAMPLESPERPIXEL, &theFacts.itsSamples);
-    TIFFGetField(theFile, TIFFTAG_COMPRESSION, &theFacts.itsCompression);
-    TIFFClose(theFile);
+    TIFFGetField(theFile.get(), TIFFTAG_IMAGEWIDTH, &theFacts.itsWidth);
+    TIFFGetField(theFile.get(), TIFFTAG_IMAGELENGTH, &theFacts.itsHeight);
+    TIFFGetField(theFile.get(), TIFFTAG_SAMPLESPERPIXEL, &theFacts.itsSamples);
+    TIFFGetField(theFile.get(), TIFFTAG_COMPRESSION, &theFacts.itsCompression);
     return theFacts;
 }
 
-TIFFFacts ReadTIFF(const QByteArray &aBytes)
+// A file that cannot be read is no TIFF.
+TIFFFacts ReadTIFF(const QString &aPath)
 {
-    QTemporaryFile theFile;
-    if (!theFile.open() || theFile.write(aBytes) != aBytes.size())
+    QFile theFile(aPath);
+    if (!theFile.open(QIODevice::ReadOnly))
         return TIFFFacts();
-    theFile.close();
-    return ReadTIFF(theFile.fileName());
+    return ReadTIFF(theFile.readAll());
 }
 
 class ImageCommands : public LaunchedGame {

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turning rows over, and the TIFF encoder read back with libtiff.
+#include "ReadTIFF.h"
 #include "TarvexImage.h"
 #include "TarvexTIFF.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include <cstdio>
 #include <cstring>
 #include <numeric>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,30 +47,6 @@ std::vector<uint8_t> MakeTestImage(uint32_t aWidth, uint32_t aHeight)
     return thePixels;
 }
 
-class TIFFFile {
-public:
-    explicit TIFFFile(const std::vector<uint8_t> &aBytes)
-    {
-        char theTemplate[] = "/tmp/kesmor-tiff-XXXXXX";
-        int theFile = mkstemp(theTemplate);
-        itsPath = theTemplate;
-        EXPECT_EQ(write(theFile, aBytes.data(), aBytes.size()), (ssize_t)aBytes.size());
-        close(theFile);
-        itsTIFF = TIFFOpen(itsPath.c_str(), "r");
-    }
-    ~TIFFFile()
-    {
-        if (itsTIFF)
-            TIFFClose(itsTIFF);
-        unlink(itsPath.c_str());
-    }
-    TIFF *get() const { return itsTIFF; }
-
-private:
-    std::string itsPath;
-    TIFF *itsTIFF = nullptr;
-};
-
 TEST(TIFFEncoder, TagsAndPixelsReadBackWithLibtiff)
 {
     for (auto theSize : {std::pair {37u, 23u}, std::pair {1u, 1u}, std::pair {300u, 2u}}) {
@@ -83,7 +57,7 @@ TEST(TIFFEncoder, TagsAndPixelsReadBackWithLibtiff)
         ASSERT_GT(theTIFF.size(), 8u);
         EXPECT_TRUE(theTIFF[0] == theTIFF[1] && (theTIFF[0] == 'I' || theTIFF[0] == 'M'));
 
-        TIFFFile theFile(theTIFF);
+        TIFFInMemory theFile(theTIFF);
         TIFF *t = theFile.get();
         ASSERT_NE(t, nullptr);
         uint32_t theWidth = 0, theHeight = 0;
@@ -136,7 +110,7 @@ TEST(TIFFEncoder, BandsOnSeveralThreadsGiveTheSameData)
         EXPECT_EQ(theBands, theSingle);
         EXPECT_EQ(theDefault, theSingle);
 
-        TIFFFile theFile(theBands);
+        TIFFInMemory theFile(theBands);
         ASSERT_NE(theFile.get(), nullptr);
         std::vector<uint8_t> theRow((size_t)W * 4);
         for (uint32_t y = 0; y < H; y++) {

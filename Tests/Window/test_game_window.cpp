@@ -9,6 +9,7 @@
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
 #include "MazeWalk.h"
+#include "ReadTIFF.h"
 #include "TarvexLanguage.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
@@ -380,23 +381,17 @@ TEST_F(GameWindow, AnImageOfTheViewShowsTheMazeInsideATransparentMargin)
     ASSERT_FALSE(theTIFF.isEmpty());
 
     // Read it back through libtiff from memory.
-    char theName[] = "/tmp/kesmor-view-XXXXXX";
-    int theFd = mkstemp(theName);
-    ASSERT_GE(theFd, 0);
-    ASSERT_EQ(write(theFd, theTIFF.constData(), (size_t)theTIFF.size()), (ssize_t)theTIFF.size());
-    close(theFd);
-    TIFF *theFile = TIFFOpen(theName, "r");
-    ASSERT_NE(theFile, nullptr);
+    TIFFInMemory theFile(theTIFF.constData(), (size_t)theTIFF.size());
+    ASSERT_NE(theFile.get(), nullptr);
     uint32_t w = 0, h = 0;
-    TIFFGetField(theFile, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(theFile, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(theFile.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(theFile.get(), TIFFTAG_IMAGELENGTH, &h);
     EXPECT_EQ(w, 300u);
     EXPECT_EQ(h, 200u);
     std::vector<uint32_t> thePixels(w * h);
     ASSERT_EQ(
-        TIFFReadRGBAImageOriented(theFile, w, h, thePixels.data(), ORIENTATION_TOPLEFT, 0), 1);
-    TIFFClose(theFile);
-    unlink(theName);
+        TIFFReadRGBAImageOriented(theFile.get(), w, h, thePixels.data(), ORIENTATION_TOPLEFT, 0),
+        1);
 
     // The wide image leaves its side margins empty; the middle shows colour.
     EXPECT_EQ(TIFFGetA(thePixels[100 * w + 2]), 0u);
@@ -484,18 +479,11 @@ TEST_F(GameWindow, OnAHighDensityScreenTheViewDrawsAtDevicePixels)
     QByteArray theTIFF = view()->imageAsTIFF();
     ASSERT_FALSE(theTIFF.isEmpty());
     // The TIFF's width and height tags hold the pixel size.
-    TIFF *theFile = nullptr;
-    char theName[] = "/tmp/kesmor-hidpi-XXXXXX";
-    int theFd = mkstemp(theName);
-    ASSERT_EQ(write(theFd, theTIFF.constData(), (size_t)theTIFF.size()), (ssize_t)theTIFF.size());
-    close(theFd);
-    theFile = TIFFOpen(theName, "r");
-    ASSERT_NE(theFile, nullptr);
+    TIFFInMemory theFile(theTIFF.constData(), (size_t)theTIFF.size());
+    ASSERT_NE(theFile.get(), nullptr);
     uint32_t w = 0, h = 0;
-    TIFFGetField(theFile, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(theFile, TIFFTAG_IMAGELENGTH, &h);
-    TIFFClose(theFile);
-    unlink(theName);
+    TIFFGetField(theFile.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(theFile.get(), TIFFTAG_IMAGELENGTH, &h);
     EXPECT_EQ(w, theSize.itsPixelWidth);
     EXPECT_EQ(h, theSize.itsPixelHeight);
 }
