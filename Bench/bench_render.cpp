@@ -9,7 +9,7 @@
 //     LP_NUM_THREADS=2 taskset -c 0,1 bench_render      and      bench_render
 // The capture's peak memory is the process's, so measure it alone:
 //     bench_render --benchmark_filter=Capture
-#include "../Tests/Support/HeadlessGL.h"
+#include "HeadlessGL.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "KesmorRender.h"
