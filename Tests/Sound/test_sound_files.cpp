@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's two MIDI files: well-formed standard MIDI files, the prestart
 // one without a single note, the flourish short, and both exactly what
-// tools/make_sounds.py makes.
+// tools/make-sounds.py makes.
 #include "SoundTestSupport.h"
 
 #include <gtest/gtest.h>

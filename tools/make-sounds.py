@@ -8,7 +8,7 @@ notes at all. MazeSolved.mid is the flourish heard when the ball reaches the
 goal: a harp sweeping up a C major chord, a glockenspiel answering, strings
 and a low piano chord underneath; under two seconds.
 
-Run it again after changing the music: python3 tools/make_sounds.py
+Run it again after changing the music: python3 tools/make-sounds.py
 """
 
 import os
