@@ -138,6 +138,18 @@ void TarvexViewQt::unsetAndUnlockContext()
     itsContextLock.unlock();
 }
 
+void TarvexViewQt::beginResize()
+{
+    itsContextLock.lock();
+    itsIsResizing = true;
+}
+
+void TarvexViewQt::endResize()
+{
+    itsIsResizing = false;
+    itsContextLock.unlock();
+}
+
 void TarvexViewQt::setUpDisplayLink()
 {
     if (itsDisplayLink != nullptr)
@@ -299,6 +311,12 @@ bool TarvexViewQt::isShownOnScreen() const
 
 void TarvexViewQt::handleExposure()
 {
+    if (itsIsResizing) {
+        // Drawing takes the model lock before the context lock; this thread
+        // holds the context lock now.
+        QMetaObject::invokeMethod(this, &TarvexViewQt::handleExposure, Qt::QueuedConnection);
+        return;
+    }
     updateCachedSize();
     itsViewIsVisible = isShownOnScreen();
     if (itsViewIsVisible)
@@ -338,7 +356,7 @@ void TarvexViewQt::resizeEvent(QResizeEvent *)
 {
     // The context follows the surface's size by itself; only the cached
     // sizes, read by the display-link thread, need the lock of the context.
-    std::lock_guard<std::mutex> theGuard(itsContextLock);
+    std::lock_guard<std::recursive_mutex> theGuard(itsContextLock);
     updateCachedSize();
 }
 

@@ -59,6 +59,11 @@ public:
 
     void lockAndSetContext();
     void unsetAndUnlockContext();
+    // Around a layout that moves or resizes the view (main thread): holds
+    // the context lock, so no frame is swapped meanwhile; a draw that the
+    // layout asks for waits until it is done.
+    void beginResize();
+    void endResize();
 
     void setUpDisplayLink();
     void shutDownDisplayLink();
@@ -111,7 +116,7 @@ private:
 
     QSurfaceFormat itsPixelFormat;
     std::unique_ptr<QOpenGLContext> itsContext;
-    std::mutex itsContextLock;  // stands for the context's own lock
+    std::recursive_mutex itsContextLock;  // stands for the context's own lock, which nests
     bool itsOpacityFlag;
     bool itsDepthBufferFlag;
     bool itsMultisamplingFlag;
@@ -130,6 +135,7 @@ private:
     std::atomic<double> itsLastFrameTime {0.0};  // set just before itsFramesDrawn grows
 
     QMetaObject::Connection itsRefreshRateConnection;
+    bool itsIsResizing = false;  // main thread only
     QPointer<QWindow> itsWatchedTopLevel;  // whose exposure stands for the view's
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;

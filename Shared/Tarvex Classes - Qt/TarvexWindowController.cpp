@@ -86,7 +86,11 @@ TarvexWindowController::~TarvexWindowController()
     // A move that the timer has not written yet is not lost at the quit.
     if (itsGeometryNeedsSaving)
         saveGeometry();
-    // The views go with the window; the model goes after them (they hold it too).
+    // The views go with the window; the model goes after them (they hold it
+    // too). No frame may be drawn while the native windows go (on Wayland a
+    // swap into a destroyed surface crashes), so the animation stops first.
+    if (itsMainView != nullptr)
+        itsMainView->shutDownDisplayLink();
     itsWindow.reset();
     itsModel.reset();
 }
@@ -221,6 +225,19 @@ void TarvexWindowController::zoom()
     int theMenuHeight = itsWindow->menuBarHeight();
     itsWindow->setGeometry(theContent.adjusted(0, -theMenuHeight, 0, 0));
     itsPlacedGeometry = itsWindow->geometry();
+}
+
+void TarvexWindowController::contentDidResize()
+{
+    // Moving the view resizes its native surface (on Wayland, the EGL
+    // window), which must not happen during a buffer swap on the
+    // display-link thread.
+    TarvexViewQt *theView = itsMainView;
+    if (theView != nullptr)
+        theView->beginResize();
+    windowDidResize();
+    if (theView != nullptr)
+        theView->endResize();
 }
 
 void TarvexWindowController::windowDidMoveOrResizeByUser()

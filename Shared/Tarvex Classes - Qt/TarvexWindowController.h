@@ -35,6 +35,8 @@ public:
 
     virtual void windowWillClose();
     virtual void windowDidResize() { }
+    // windowDidResize with the main view's drawing held off.
+    void contentDidResize();
     virtual void windowDidMiniaturize();
     virtual void windowDidDeminiaturize();
     // The zoomed frame for a default frame; both are frames of the whole

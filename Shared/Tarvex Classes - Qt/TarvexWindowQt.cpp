@@ -57,7 +57,7 @@ void TarvexWindowQt::layOutContent()
     if (itsContentView->geometry() != theContent) {
         itsContentView->setGeometry(theContent);
         if (itsController != nullptr)
-            itsController->windowDidResize();
+            itsController->contentDidResize();
     }
 }
 
