@@ -5,6 +5,8 @@
 // manager sends, the X stacking order, and screen captures.
 #pragma once
 
+#include "ProcessEvents.h"
+
 #include "KesmorAppDelegate.h"
 #include "KesmorGameView.h"
 #include "KesmorWindowController.h"
@@ -31,21 +33,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-inline void ProcessEventsFor(int aMilliseconds)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-inline bool ProcessEventsUntil(const std::function<bool()> &aCondition, int aMilliseconds = 5000)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (!aCondition() && std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return aCondition();
-}
 
 struct ProgramResult {
     bool itsFinished = false;  // ended by itself, not by a signal or the timeout

@@ -6,6 +6,7 @@
 #include "KesmorGameView.h"
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
+#include "ProcessEvents.h"
 #include "TarvexWindowQt.h"
 
 #include <QApplication>
@@ -31,21 +32,6 @@ const double kShearMinimum = 0.125, kShearMaximum = 2.8284271247461903;
 const double kShearRange = kShearMaximum - kShearMinimum;
 // What a player feels as one step and one page of the slider.
 const double kSingleStep = kShearRange / 50, kPageStep = kShearRange / 10;
-
-void ProcessEventsFor(int aMilliseconds)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-bool ProcessEventsUntil(const std::function<bool()> &aCondition, int aMilliseconds = 5000)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (!aCondition() && std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return aCondition();
-}
 
 // Sets the model's shear before the panel is built, as a model that starts
 // elsewhere would have it.

@@ -9,6 +9,7 @@
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
 #include "MazeWalk.h"
+#include "ProcessEvents.h"
 #include "ReadTIFF.h"
 #include "TarvexLanguage.h"
 #include "TarvexMatrices.h"
@@ -37,21 +38,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void ProcessEventsFor(int aMilliseconds)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-bool ProcessEventsUntil(const std::function<bool()> &aCondition, int aMilliseconds = 5000)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (!aCondition() && std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return aCondition();
-}
 
 TEST(GameWindowLayout, SplitsTheContentAtTheThresholdWidth)
 {

@@ -8,6 +8,7 @@
 #include "KesmorGraphics.h"
 #include "KesmorModelData.h"
 #include "KesmorWindowController.h"
+#include "ProcessEvents.h"
 #include "TarvexAlertsQt.h"
 #include "TarvexFailures.h"
 #include "TarvexLanguage.h"
@@ -60,13 +61,6 @@ std::string BrokenResources(const std::string &aFile, const std::string &aConten
     fs::copy(std::getenv("KESMOR_RESOURCE_DIR"), theCopy, fs::copy_options::recursive);
     std::ofstream(theCopy / aFile, std::ios::trunc) << aContents;
     return theCopy.string();
-}
-
-void ProcessEventsFor(int aSeconds)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
-    while (std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 class ViewFailureDeathTest : public ::testing::Test {
@@ -144,7 +138,7 @@ TEST_F(ViewFailureDeathTest, ADrawingErrorOnTheDisplayLinkThreadEndsCleanlyWhile
                 theAlert->button(QMessageBox::Ok)->click();
             });
             theAnswer.start(20);
-            ProcessEventsFor(40);
+            ProcessEventsFor(40000);
             std::exit(0);  // reached only if no failure was reported
         },
         ::testing::ExitedWithCode(1), "^ALERT \\[OpenGL Setup Error\\]\n$");

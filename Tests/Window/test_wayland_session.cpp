@@ -8,6 +8,7 @@
 #include "KesmorGameView.h"
 #include "KesmorModelData.h"
 #include "KesmorWindowController.h"
+#include "ProcessEvents.h"
 #include "TarvexAudio.h"
 #include "TarvexWindowQt.h"
 
@@ -27,14 +28,6 @@
 #include <memory>
 
 namespace {
-
-bool ProcessEventsUntil(const std::function<bool()> &aCondition, int aMilliseconds = 10000)
-{
-    auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMilliseconds);
-    while (!aCondition() && std::chrono::steady_clock::now() < theEnd)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return aCondition();
-}
 
 // Pixels of the whole output in the maze's strong hues; the window's light
 // blue, the box's white and the compositor's greys are far from them.
@@ -70,9 +63,10 @@ protected:
         if (!QGuiApplication::platformName().startsWith("wayland"))
             GTEST_SKIP() << "needs a Wayland session";
         itsDelegate.reset(new KesmorAppDelegate);
-        ASSERT_TRUE(ProcessEventsUntil([this] { return itsDelegate->hasFinishedLaunching(); }));
+        ASSERT_TRUE(
+            ProcessEventsUntil([this] { return itsDelegate->hasFinishedLaunching(); }, 10000));
         ASSERT_NE(controller(), nullptr);
-        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }));
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }, 10000));
     }
     void TearDown() override
     {
@@ -88,9 +82,8 @@ protected:
     {
         uint64_t theBefore = view()->framesDrawn();
         bool theDrawn =
-            ProcessEventsUntil([&] { return view()->framesDrawn() >= theBefore + aCount; });
-        auto theEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        ProcessEventsUntil([&] { return std::chrono::steady_clock::now() > theEnd; });
+            ProcessEventsUntil([&] { return view()->framesDrawn() >= theBefore + aCount; }, 10000);
+        ProcessEventsFor(300);
         return theDrawn;
     }
 
@@ -123,7 +116,7 @@ TEST_F(WaylandSession, TheZoomedWindowFitsTheUsableAreaWithASquareGameView)
 {
     bool theFits = false;
     for (int i = 0; i < 20 && !theFits; i++) {
-        ProcessEventsUntil([] { return false; }, 250);
+        ProcessEventsFor(250);
         ASSERT_GE(HuePixelsOnScreen(), 0);
         theFits = PanelPixelsInRow(gLastScreen.height() - 1) == 0
             && PanelPixelsInRow(gLastScreen.height() - 40) > 100
