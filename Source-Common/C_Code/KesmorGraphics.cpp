@@ -6,6 +6,7 @@
 #include "KesmorMeshes.h"
 #include "TarvexGL.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -15,16 +16,53 @@ const AttributeBinding kHueBlendAttributes[] = {
     {0, "atrPosition"}, {1, "atrNormal"}, {2, "atrWeight"}};
 const AttributeBinding kColorAttributes[] = {{0, "atrPosition"}, {1, "atrNormal"}};
 
+// Each record's names in the order they are made and deleted together, so
+// that GL hands out the same names as to one array.
+std::array<uint32_t *, 4> NamesOf(MeshBuffersGL *b)
+{
+    return {&b->itsBall, &b->itsTube, &b->itsSquare, &b->itsGoal};
+}
+
+std::array<uint32_t *, 5> NamesOf(VertexArraysGL *v)
+{
+    return {&v->itsBall, &v->itsTube, &v->itsTubeWithWeights, &v->itsSquare, &v->itsGoal};
+}
+
+template <size_t N>
+void GenerateNames(void (*aGenerate)(GLsizei, GLuint *), std::array<uint32_t *, N> aSlots)
+{
+    GLuint theNames[N];
+    aGenerate((GLsizei)N, theNames);
+    for (size_t i = 0; i < N; i++)
+        *aSlots[i] = theNames[i];
+}
+
+// Deletes the names and zeroes the slots, so that a second call deletes nothing.
+template <size_t N>
+void DeleteNames(void (*aDelete)(GLsizei, const GLuint *), std::array<uint32_t *, N> aSlots)
+{
+    GLuint theNames[N];
+    for (size_t i = 0; i < N; i++)
+        theNames[i] = *aSlots[i];
+    aDelete((GLsizei)N, theNames);
+    for (uint32_t *theSlot : aSlots)
+        *theSlot = 0;
+}
+
 ErrorText SetUpPrograms(GraphicsDataGL *g)
 {
     glUseProgram(0);
     ErrorText theError = SetUpShaderProgram(&g->itsHueBlendProgram, u"Kesmor-HueBlend.vs",
         u"Kesmor-HueBlend.fs", 3, kHueBlendAttributes);
-    if (theError == nullptr)
+    if (theError == nullptr) {
+        LookUpUniformLocations(g->itsHueBlendProgram, &g->itsHueBlendUniforms);
         theError = SetUpShaderProgram(
             &g->itsColorProgram, u"Kesmor-Color.vs", u"Kesmor-Color.fs", 2, kColorAttributes);
-    if (theError == nullptr)
+    }
+    if (theError == nullptr) {
+        LookUpUniformLocations(g->itsColorProgram, &g->itsColorUniforms);
         theError = GetOpenGLErrorText();
+    }
     return theError;
 }
 
@@ -40,30 +78,32 @@ ErrorText SetUpHueTexture(GraphicsDataGL *g)
 ErrorText SetUpBuffers(GraphicsDataGL *g)
 {
     DeleteGraphicsBuffers(g);
-    glGenBuffers(4, g->itsVertexBuffers);
-    glGenBuffers(4, g->itsIndexBuffers);
-    MakeBallVBO(g->itsVertexBuffers[0], g->itsIndexBuffers[0]);
-    MakeTubeVBO(g->itsVertexBuffers[1], g->itsIndexBuffers[1]);
-    MakeSquareVBO(g->itsVertexBuffers[2], g->itsIndexBuffers[2]);
-    MakeGoalVBO(g->itsVertexBuffers[3], g->itsIndexBuffers[3]);
+    MeshBuffersGL &v = g->itsVertexBuffers, &i = g->itsIndexBuffers;
+    GenerateNames(glGenBuffers, NamesOf(&v));
+    GenerateNames(glGenBuffers, NamesOf(&i));
+    MakeBallVBO(v.itsBall, i.itsBall);
+    MakeTubeVBO(v.itsTube, i.itsTube);
+    MakeSquareVBO(v.itsSquare, i.itsSquare);
+    MakeGoalVBO(v.itsGoal, i.itsGoal);
     return GetOpenGLErrorText();
 }
 
 void DeleteVertexArrays(GraphicsDataGL *g)
 {
-    glDeleteVertexArrays(5, g->itsVertexArrays);
-    std::memset(g->itsVertexArrays, 0, sizeof g->itsVertexArrays);
+    DeleteNames(glDeleteVertexArrays, NamesOf(&g->itsVertexArrays));
 }
 
 ErrorText SetUpVertexArrays(GraphicsDataGL *g)
 {
     DeleteVertexArrays(g);
-    glGenVertexArrays(5, g->itsVertexArrays);
-    MakeBallVAO(g->itsVertexArrays[0], g->itsVertexBuffers[0], g->itsIndexBuffers[0]);
-    MakeTubeVAO(g->itsVertexArrays[1], g->itsVertexBuffers[1], false);
-    MakeTubeVAO(g->itsVertexArrays[2], g->itsVertexBuffers[1], true);
-    MakeSquareVAO(g->itsVertexArrays[3], g->itsVertexBuffers[2]);
-    MakeGoalVAO(g->itsVertexArrays[4], g->itsVertexBuffers[3]);
+    VertexArraysGL &a = g->itsVertexArrays;
+    const MeshBuffersGL &v = g->itsVertexBuffers;
+    GenerateNames(glGenVertexArrays, NamesOf(&a));
+    MakeBallVAO(a.itsBall, v.itsBall, g->itsIndexBuffers.itsBall);
+    MakeTubeVAO(a.itsTube, v.itsTube, false);
+    MakeTubeVAO(a.itsTubeWithWeights, v.itsTube, true);
+    MakeSquareVAO(a.itsSquare, v.itsSquare);
+    MakeGoalVAO(a.itsGoal, v.itsGoal);
     return GetOpenGLErrorText();
 }
 
@@ -125,10 +165,8 @@ ErrorText SetUpGraphicsAsNeeded(ModelData *md)
 
 void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics)
 {
-    glDeleteBuffers(4, aGraphics->itsVertexBuffers);
-    glDeleteBuffers(4, aGraphics->itsIndexBuffers);
-    std::memset(aGraphics->itsVertexBuffers, 0, sizeof aGraphics->itsVertexBuffers);
-    std::memset(aGraphics->itsIndexBuffers, 0, sizeof aGraphics->itsIndexBuffers);
+    DeleteNames(glDeleteBuffers, NamesOf(&aGraphics->itsVertexBuffers));
+    DeleteNames(glDeleteBuffers, NamesOf(&aGraphics->itsIndexBuffers));
 }
 
 void ShutDownGraphics(ModelData *md)
@@ -141,8 +179,10 @@ void ShutDownGraphics(ModelData *md)
     glUseProgram(0);
     glDeleteProgram(g->itsHueBlendProgram);
     g->itsHueBlendProgram = 0;
+    ClearUniformLocations(&g->itsHueBlendUniforms);
     glDeleteProgram(g->itsColorProgram);
     g->itsColorProgram = 0;
+    ClearUniformLocations(&g->itsColorUniforms);
     ClearGraphicsCapabilities(&g->itsCapabilities);
     g->itsCapabilitiesReady = false;
     g->itsProgramsReady = false;
@@ -169,6 +209,24 @@ ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities)
     aCapabilities->itsAnisotropicFilteringAvailable = theAnisotropyFound;
 
     return GetOpenGLErrorText();
+}
+
+void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations)
+{
+    UniformLocationsGL &L = *aLocations;
+    L.itsModelViewMatrix = glGetUniformLocation(aProgram, "uniModelViewMatrix");
+    L.itsModelViewProjectionMatrix = glGetUniformLocation(aProgram, "uniModelViewProjectionMatrix");
+    L.itsDiffuseEvaluator = glGetUniformLocation(aProgram, "uniDiffuseEvaluator");
+    L.itsSpecularEvaluator = glGetUniformLocation(aProgram, "uniSpecularEvaluator");
+    L.itsScaleFactors = glGetUniformLocation(aProgram, "uniScaleFactors");
+    L.itsColor = glGetUniformLocation(aProgram, "uniColor");
+    L.itsHueA = glGetUniformLocation(aProgram, "uniHueA");
+    L.itsHueB = glGetUniformLocation(aProgram, "uniHueB");
+}
+
+void ClearUniformLocations(UniformLocationsGL *aLocations)
+{
+    *aLocations = {-1, -1, -1, -1, -1, -1, -1, -1};
 }
 
 void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The maze's own drawing: tracks and nodes, the ball (slider) and the goal.
+#include "KesmorMazeDrawing.h"
+
 #include "KesmorBall.h"
 #include "KesmorFrameMatrices.h"
+#include "KesmorFrameUniforms.h"
 #include "KesmorMeshes.h"
-#include "KesmorRender.h"
 #include "KesmorSlider.h"
 #include "TarvexFailures.h"
 #include "TarvexGL.h"
@@ -25,10 +27,29 @@ void RotateTrackFrame(Matrix4 aFrame)
     }
 }
 
-void SetColor(GLuint aProgram, const double aColor[3])
-{
-    SetUniform3f(aProgram, UniformColor, aColor[0], aColor[1], aColor[2]);
-}
+// Twelve placements of the goal frame: each cube face twice, facing out and in.
+const Matrix4 GoalFacePlacements[12] = {
+    {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0, 0, 1}},
+    {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}},
+    {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {-1, 0, 0, 1}},
+    {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}},
+    {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 1}},
+    {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 1}},
+    {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 1}},
+    {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 1}},
+    {{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, -1, 1}},
+    {{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 1}},
+    {{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, -1, 1}},
+    {{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 1}},
+};
+
+// Turns the tube's x axis onto the diagonal (1, 1, 1); translation row left 0.
+const Matrix4 WTrackFrame = {
+    {kUnitDiagonal, kUnitDiagonal, kUnitDiagonal, 0},
+    {-0.7071067811865476, 0.7071067811865476, 0, 0},
+    {-0.408248290463863, -0.408248290463863, 0.816496580927726, 0},
+    {0, 0, 0, 1},
+};
 
 enum TrackPass { PassSpatialTracks = 0, PassWTracks = 1, PassNodes = 2 };
 
@@ -50,31 +71,28 @@ void DrawTracks(ModelData *md)
     GetViewOrientation(md, theViewOrientation);
 
     for (int thePass = PassSpatialTracks; thePass <= PassNodes; thePass++) {
-        GLuint theProgram;
+        UniformLocationsGL L;
         Matrix4 B;  // the tube's placement relative to its node
         if (thePass == PassWTracks) {
-            theProgram = g->itsHueBlendProgram;
             glBindTexture(GL_TEXTURE_2D, g->itsHueTexture);
-            glUseProgram(theProgram);
+            L = UseProgram(g->itsHueBlendProgram, g->itsHueBlendUniforms);
             // From a node to its +w neighbour, centred on the step's midpoint.
-            SetUniform3f(theProgram, UniformScaleFactors, GetWStepLength(n, theShear),
-                md->itsTrackRadius, md->itsTrackRadius);
-            BindTubeVAO(g->itsVertexArrays[2]);
+            SetUniform3f(L.itsScaleFactors, GetWStepLength(n, theShear), md->itsTrackRadius,
+                md->itsTrackRadius);
+            BindTubeVAO(g->itsVertexArrays.itsTubeWithWeights);
             CopyMatrix4(B, WTrackFrame);
             const double t = GetHalfWStepShear(n, theShear);
             B[3][0] = B[3][1] = B[3][2] = t;
         } else {
-            theProgram = g->itsColorProgram;
             glBindTexture(GL_TEXTURE_2D, 0);
-            glUseProgram(theProgram);
+            L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
             if (thePass == PassSpatialTracks) {
-                SetUniform3f(
-                    theProgram, UniformScaleFactors, 1.0, md->itsTrackRadius, md->itsTrackRadius);
-                BindTubeVAO(g->itsVertexArrays[1]);
+                SetUniform3f(L.itsScaleFactors, 1.0, md->itsTrackRadius, md->itsTrackRadius);
+                BindTubeVAO(g->itsVertexArrays.itsTube);
             } else {
-                SetUniform3f(theProgram, UniformScaleFactors, md->itsNodeRadius, md->itsNodeRadius,
-                    md->itsNodeRadius);
-                BindBallVAO(g->itsVertexArrays[0]);
+                SetUniform3f(
+                    L.itsScaleFactors, md->itsNodeRadius, md->itsNodeRadius, md->itsNodeRadius);
+                BindBallVAO(g->itsVertexArrays.itsBall);
             }
             SetIdentity(B);
             B[3][0] = 0.5;  // from the node to its +x neighbour
@@ -102,12 +120,12 @@ void DrawTracks(ModelData *md)
         for (unsigned int w = 0; w < n; w++) {
             const double theHue = GetLevelHue(n, w);
             if (thePass == PassWTracks) {
-                SetUniform1f(theProgram, UniformHueA, theHue);
-                SetUniform1f(theProgram, UniformHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
+                SetUniform1f(L.itsHueA, theHue);
+                SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
             } else {
                 double theColor[4];
                 GetHueColor(theHue, theColor);
-                SetColor(theProgram, theColor);
+                SetColorUniform(L.itsColor, theColor);
             }
             const double s = GetScaled4DShear(n, theShear, w);
 
@@ -126,9 +144,9 @@ void DrawTracks(ModelData *md)
                                     CopyMatrix4(md->itsObjectPlacement, P);
                                 else
                                     MultiplyMatrices(B, P, md->itsObjectPlacement);
-                                SetPlacementUniforms(md, theProgram, theViewOrientation);
+                                SetPlacementUniforms(md, L, theViewOrientation);
                                 if (theDirectionSet != d) {
-                                    SetLightUniforms(theProgram, &theEvaluators[d]);
+                                    SetLightUniforms(L, &theEvaluators[d]);
                                     theDirectionSet = d;
                                 }
                                 if (thePass == PassNodes)
@@ -151,10 +169,10 @@ void DrawSlider(ModelData *md)
     const unsigned int n = md->itsMazeSize;
     if (n == 0)
         return;
-    const GLuint theProgram = md->itsGraphics.itsColorProgram;
+    const GraphicsDataGL *g = &md->itsGraphics;
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(theProgram);
-    BindBallVAO(md->itsGraphics.itsVertexArrays[0]);
+    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    BindBallVAO(g->itsVertexArrays.itsBall);
     if (n < 2)
         AssertionFailure(__FILE__, __LINE__, "DrawSlider", "Maze size must be at least 2");
 
@@ -174,15 +192,14 @@ void DrawSlider(ModelData *md)
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }
-    SetColor(theProgram, theColor);
-    SetUniform3f(theProgram, UniformScaleFactors, md->itsSliderRadius, md->itsSliderRadius,
-        md->itsSliderRadius);
+    SetColorUniform(L.itsColor, theColor);
+    SetUniform3f(L.itsScaleFactors, md->itsSliderRadius, md->itsSliderRadius, md->itsSliderRadius);
 
     const double s = GetScaled4DShear(n, md->its4DShear, p[3]);
     SetIdentity(md->itsObjectPlacement);
     for (int i = 0; i < 3; i++)
         md->itsObjectPlacement[3][i] = p[i] + s;
-    SetTransformUniforms(md, theProgram);
+    SetTransformUniforms(md, L);
     DrawBallMesh();
 }
 
@@ -191,10 +208,10 @@ void DrawGoal(ModelData *md)
     const unsigned int n = md->itsMazeSize;
     if (n == 0)
         return;
-    const GLuint theProgram = md->itsGraphics.itsColorProgram;
+    const GraphicsDataGL *g = &md->itsGraphics;
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(theProgram);
-    BindGoalVAO(md->itsGraphics.itsVertexArrays[4]);
+    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    BindGoalVAO(g->itsVertexArrays.itsGoal);
     if (n < 2)
         AssertionFailure(__FILE__, __LINE__, "DrawGoal", "Maze size must be at least 2");
 
@@ -207,9 +224,9 @@ void DrawGoal(ModelData *md)
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * (1.0 - v) + v;
     }
-    SetColor(theProgram, theColor);
+    SetColorUniform(L.itsColor, theColor);
     const double G = md->itsGoalSize;
-    SetUniform3f(theProgram, UniformScaleFactors, G, G, G);
+    SetUniform3f(L.itsScaleFactors, G, G, G);
 
     const double s = GetScaled4DShear(n, md->its4DShear, md->itsGoal.w);
     const double theGoal[3] = {(double)md->itsGoal.x, (double)md->itsGoal.y, (double)md->itsGoal.z};
@@ -219,10 +236,10 @@ void DrawGoal(ModelData *md)
         CopyMatrix4(md->itsObjectPlacement, thePlacement);
         for (int i = 0; i < 3; i++)
             md->itsObjectPlacement[3][i] = theGoal[i] + s + G * thePlacement[3][i];
-        SetPlacementUniforms(md, theProgram, theViewOrientation);
+        SetPlacementUniforms(md, L, theViewOrientation);
         LightEvaluators theEvaluators;
         GetLightEvaluators(md, &theEvaluators);
-        SetLightUniforms(theProgram, &theEvaluators);
+        SetLightUniforms(L, &theEvaluators);
         DrawGoalMesh();
     }
 }

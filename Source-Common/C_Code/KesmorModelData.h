@@ -50,6 +50,33 @@ typedef struct {
     bool itsAnisotropicFilteringAvailable;  // GL_EXT_texture_filter_anisotropic listed
 } GraphicsCapabilities;
 
+// Where a program's uniforms are, as its linker placed them: looked up once,
+// right after the link, because a lookup by name costs the driver more than
+// setting the value. −1 for a uniform the program lacks.
+typedef struct {
+    int32_t itsModelViewMatrix;
+    int32_t itsModelViewProjectionMatrix;
+    int32_t itsDiffuseEvaluator;
+    int32_t itsSpecularEvaluator;
+    int32_t itsScaleFactors;
+    int32_t itsColor;  // the colour program's
+    int32_t itsHueA, itsHueB;  // the hue-blend program's: hues at the tube's two ends
+} UniformLocationsGL;
+
+// One buffer for each mesh.
+typedef struct {
+    uint32_t itsBall, itsTube, itsSquare, itsGoal;
+} MeshBuffersGL;
+
+// The vertex arrays: one per mesh, and the tube's twice.
+typedef struct {
+    uint32_t itsBall;
+    uint32_t itsTube;
+    uint32_t itsTubeWithWeights;  // also feeds the weights, for the hue-blend program
+    uint32_t itsSquare;
+    uint32_t itsGoal;
+} VertexArraysGL;
+
 // Names of every OpenGL object the game draws with; 0 means none.
 typedef struct {
     bool itsCapabilitiesReady;
@@ -59,11 +86,13 @@ typedef struct {
     bool itsVertexArraysReady;
     GraphicsCapabilities itsCapabilities;
     uint32_t itsHueBlendProgram;
+    UniformLocationsGL itsHueBlendUniforms;  // valid while itsHueBlendProgram is linked
     uint32_t itsColorProgram;
+    UniformLocationsGL itsColorUniforms;  // valid while itsColorProgram is linked
     uint32_t itsHueTexture;  // 256 × 1 RGBA
-    uint32_t itsVertexBuffers[4];  // ball, tube, square, goal frame
-    uint32_t itsIndexBuffers[4];  // [0] the ball's indices; [1]..[3] stay empty
-    uint32_t itsVertexArrays[5];  // ball, tube, tube with weights, square, goal frame
+    MeshBuffersGL itsVertexBuffers;
+    MeshBuffersGL itsIndexBuffers;  // only the ball's holds indices; the others stay empty
+    VertexArraysGL itsVertexArrays;
 } GraphicsDataGL;
 
 typedef enum : int32_t { DragNone = 0, DragRotate = 1, DragSlider = 2 } DragType;

@@ -174,7 +174,7 @@ TEST_F(Simulation, ANewModelStartsWithItsDefaultsAndASmallRandomSpin)
     EXPECT_EQ(md->its4DShearFactor, 1.4142135623730951);
     EXPECT_EQ(md->itsSimulation, SimulationNone);
     EXPECT_FALSE(md->itsGraphics.itsCapabilitiesReady);
-    EXPECT_EQ(md->itsGraphics.itsVertexArrays[4], 0u);
+    EXPECT_EQ(md->itsGraphics.itsVertexArrays.itsGoal, 0u);
     for (double c : {md->itsAngularVelocity.x, md->itsAngularVelocity.y, md->itsAngularVelocity.z})
         EXPECT_LE(std::fabs(c), 4.3 * 0.0625);
     EXPECT_TRUE(SimulationWantsUpdates(md.get()));  // the maze turns from the start

@@ -94,12 +94,12 @@ void ExpectNothingBeyondCapabilities(const GraphicsDataGL &g)
     EXPECT_EQ(g.itsHueBlendProgram, 0u);
     EXPECT_EQ(g.itsColorProgram, 0u);
     EXPECT_EQ(g.itsHueTexture, 0u);
-    for (int i = 0; i < 4; i++) {
-        EXPECT_EQ(g.itsVertexBuffers[i], 0u);
-        EXPECT_EQ(g.itsIndexBuffers[i], 0u);
-    }
-    for (int i = 0; i < 5; i++)
-        EXPECT_EQ(g.itsVertexArrays[i], 0u);
+    for (const MeshBuffersGL &b : {g.itsVertexBuffers, g.itsIndexBuffers})
+        for (GLuint theName : {b.itsBall, b.itsTube, b.itsSquare, b.itsGoal})
+            EXPECT_EQ(theName, 0u);
+    const VertexArraysGL &a = g.itsVertexArrays;
+    for (GLuint theName : {a.itsBall, a.itsTube, a.itsTubeWithWeights, a.itsSquare, a.itsGoal})
+        EXPECT_EQ(theName, 0u);
 }
 
 TEST_F(GraphicsTest, EveryStageMakesItsObjects)
@@ -145,28 +145,29 @@ TEST_F(GraphicsTest, EveryStageMakesItsObjects)
         EXPECT_EQ(theTexels[4 * 192 + c], theTexel192[c]);
     }
 
-    // Buffers in the order ball, tube, square, goal.
-    EXPECT_EQ(BufferSize(g.itsVertexBuffers[0], GL_ARRAY_BUFFER), 4128);
-    EXPECT_EQ(BufferSize(g.itsIndexBuffers[0], GL_ELEMENT_ARRAY_BUFFER), 4080);
-    EXPECT_EQ(BufferSize(g.itsVertexBuffers[1], GL_ARRAY_BUFFER), 4160);
-    EXPECT_EQ(BufferSize(g.itsVertexBuffers[2], GL_ARRAY_BUFFER), 96);
-    EXPECT_EQ(BufferSize(g.itsVertexBuffers[3], GL_ARRAY_BUFFER), 240);
+    // The buffers of the ball, tube, square and goal.
+    const MeshBuffersGL &v = g.itsVertexBuffers;
+    EXPECT_EQ(BufferSize(v.itsBall, GL_ARRAY_BUFFER), 4128);
+    EXPECT_EQ(BufferSize(g.itsIndexBuffers.itsBall, GL_ELEMENT_ARRAY_BUFFER), 4080);
+    EXPECT_EQ(BufferSize(v.itsTube, GL_ARRAY_BUFFER), 4160);
+    EXPECT_EQ(BufferSize(v.itsSquare, GL_ARRAY_BUFFER), 96);
+    EXPECT_EQ(BufferSize(v.itsGoal, GL_ARRAY_BUFFER), 240);
 
     // Vertex arrays: which buffers and attributes each one recorded.
     struct {
         int itsSlot;
-        GLuint itsArrayBuffer, itsElementBuffer;
+        GLuint itsVertexArray, itsArrayBuffer, itsElementBuffer;
         bool itsWeights;
         GLint itsPositionSize, itsStride, itsNormalOffset;
     } const theArrays[] = {
-        {0, g.itsVertexBuffers[0], g.itsIndexBuffers[0], false, 4, 16, 0},
-        {1, g.itsVertexBuffers[1], 0, false, 4, 32, 16},
-        {2, g.itsVertexBuffers[1], 0, true, 4, 32, 16},
-        {3, g.itsVertexBuffers[2], 0, false, 3, 24, 12},
-        {4, g.itsVertexBuffers[3], 0, false, 3, 24, 12},
+        {0, g.itsVertexArrays.itsBall, v.itsBall, g.itsIndexBuffers.itsBall, false, 4, 16, 0},
+        {1, g.itsVertexArrays.itsTube, v.itsTube, 0, false, 4, 32, 16},
+        {2, g.itsVertexArrays.itsTubeWithWeights, v.itsTube, 0, true, 4, 32, 16},
+        {3, g.itsVertexArrays.itsSquare, v.itsSquare, 0, false, 3, 24, 12},
+        {4, g.itsVertexArrays.itsGoal, v.itsGoal, 0, false, 3, 24, 12},
     };
     for (const auto &a : theArrays) {
-        glBindVertexArray(g.itsVertexArrays[a.itsSlot]);
+        glBindVertexArray(a.itsVertexArray);
         GLint theValue = -1;
         glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &theValue);
         EXPECT_EQ((GLuint)theValue, a.itsElementBuffer) << a.itsSlot;
@@ -203,7 +204,8 @@ TEST_F(GraphicsTest, ASecondCallCreatesNothing)
     // No name was handed out meanwhile: the next one is fresh.
     GLuint theProbe = 0;
     glGenBuffers(1, &theProbe);
-    for (GLuint theName : theFirst.itsVertexBuffers)
+    const MeshBuffersGL &b = theFirst.itsVertexBuffers;
+    for (GLuint theName : {b.itsBall, b.itsTube, b.itsSquare, b.itsGoal})
         EXPECT_NE(theProbe, theName);
     glDeleteBuffers(1, &theProbe);
 }
@@ -223,11 +225,11 @@ TEST_F(GraphicsTest, NewBuffersBringNewVertexArraysButKeepTheRest)
     EXPECT_EQ(md->itsGraphics.itsHueTexture, theTexture);
     // The arrays must refer to the new ball buffer, not the deleted one.
     GLint theBound = 0;
-    glBindVertexArray(md->itsGraphics.itsVertexArrays[0]);
+    glBindVertexArray(md->itsGraphics.itsVertexArrays.itsBall);
     glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &theBound);
     glBindVertexArray(0);
-    EXPECT_EQ((GLuint)theBound, md->itsGraphics.itsVertexBuffers[0]);
-    EXPECT_TRUE(glIsBuffer(md->itsGraphics.itsVertexBuffers[0]));
+    EXPECT_EQ((GLuint)theBound, md->itsGraphics.itsVertexBuffers.itsBall);
+    EXPECT_TRUE(glIsBuffer(md->itsGraphics.itsVertexBuffers.itsBall));
 }
 
 const char *gFakeVersion = nullptr;
@@ -319,9 +321,11 @@ TEST_F(GraphicsTest, ShutDownDeletesEverythingAndMayBeRepeated)
     EXPECT_FALSE(glIsProgram(theMade.itsHueBlendProgram));
     EXPECT_FALSE(glIsProgram(theMade.itsColorProgram));
     EXPECT_FALSE(glIsTexture(theMade.itsHueTexture));
-    for (GLuint theName : theMade.itsVertexBuffers)
+    const MeshBuffersGL &b = theMade.itsVertexBuffers;
+    for (GLuint theName : {b.itsBall, b.itsTube, b.itsSquare, b.itsGoal})
         EXPECT_FALSE(glIsBuffer(theName));
-    for (GLuint theName : theMade.itsVertexArrays)
+    const VertexArraysGL &a = theMade.itsVertexArrays;
+    for (GLuint theName : {a.itsBall, a.itsTube, a.itsTubeWithWeights, a.itsSquare, a.itsGoal})
         EXPECT_FALSE(glIsVertexArray(theName));
     ShutDownGraphics(md.get());
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);

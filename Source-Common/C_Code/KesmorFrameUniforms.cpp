@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The per-draw uniforms: program, placement matrices, light evaluators.
+#include "KesmorFrameUniforms.h"
+
+#include "KesmorGraphics.h"
+#include "TarvexMatrices.h"
+
+const Vector4 kDiffuseLightDirection = {-0.27, 0.27, -0.92, 0.0};
+const Vector4 kSpecularDirection = {-0.14, 0.14, -0.98, 0.0};
+
+namespace {
+
+void SetUniformMatrix(GLint aLocation, const Matrix4 aMatrix)
+{
+    Matrix4f theFloats;
+    ConvertMatrixToFloat(theFloats, aMatrix);
+    glUniformMatrix4fv(aLocation, 1, GL_FALSE, &theFloats[0][0]);
+}
+
+}  // namespace
+
+UniformLocationsGL UseProgram(GLuint aProgram, const UniformLocationsGL &aLinked)
+{
+    glUseProgram(aProgram);
+    if (aProgram != 0)
+        return aLinked;
+    UniformLocationsGL theNone;
+    LookUpUniformLocations(aProgram, &theNone);
+    return theNone;
+}
+
+void SetUniform1f(GLint aLocation, double aValue)
+{
+    glUniform1f(aLocation, (GLfloat)aValue);
+}
+
+void SetUniform3f(GLint aLocation, double x, double y, double z)
+{
+    glUniform3f(aLocation, (GLfloat)x, (GLfloat)y, (GLfloat)z);
+}
+
+void SetColorUniform(GLint aLocation, const double aColor[3])
+{
+    SetUniform3f(aLocation, aColor[0], aColor[1], aColor[2]);
+}
+
+void GetViewOrientation(const ModelData *md, Matrix4 aViewOrientation)
+{
+    MultiplyMatrices(md->itsViewPlacement, md->itsOrientationMatrix, aViewOrientation);
+}
+
+void SetPlacementUniforms(
+    const ModelData *md, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation)
+{
+    Matrix4 theModelView, theModelViewProjection;
+    MultiplyMatrices(md->itsObjectPlacement, aViewOrientation, theModelView);
+    SetUniformMatrix(aUniforms.itsModelViewMatrix, theModelView);
+    MultiplyMatrices(theModelView, md->itsProjection, theModelViewProjection);
+    SetUniformMatrix(aUniforms.itsModelViewProjectionMatrix, theModelViewProjection);
+}
+
+void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators)
+{
+    // The view placement only scales, so lighting leaves it out; the rest is
+    // orthogonal, and its product with a column vector carries a view-aligned
+    // direction back into mesh coordinates. Each evaluator component reads
+    // only the first three rows of the product, and those only the first
+    // three rows of the placement.
+    Matrix4 theMeshToView;
+    MultiplyMatrices(md->itsObjectPlacement, md->itsOrientationMatrix, theMeshToView);
+    MatrixTimesColumnVector(theMeshToView, &kDiffuseLightDirection, &anEvaluators->itsDiffuse);
+    MatrixTimesColumnVector(theMeshToView, &kSpecularDirection, &anEvaluators->itsSpecular);
+}
+
+void SetLightUniforms(const UniformLocationsGL &aUniforms, const LightEvaluators *anEvaluators)
+{
+    const Vector4 &d = anEvaluators->itsDiffuse, &s = anEvaluators->itsSpecular;
+    SetUniform3f(aUniforms.itsDiffuseEvaluator, d.x, d.y, d.z);
+    SetUniform3f(aUniforms.itsSpecularEvaluator, s.x, s.y, s.z);
+}
+
+void SetTransformUniforms(ModelData *md, const UniformLocationsGL &aUniforms)
+{
+    Matrix4 theViewOrientation;
+    GetViewOrientation(md, theViewOrientation);
+    SetPlacementUniforms(md, aUniforms, theViewOrientation);
+    LightEvaluators theEvaluators;
+    GetLightEvaluators(md, &theEvaluators);
+    SetLightUniforms(aUniforms, &theEvaluators);
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The uniforms each draw of a frame sets: the program in use and where its
+// uniforms are, the placement matrices and the light evaluators.
+//
+// A point travels mesh → (× uniScaleFactors) → grid (itsObjectPlacement) →
+// maze (itsViewPlacement) → view (itsOrientationMatrix) → clip
+// (itsProjection), through the spaces of KesmorFrameMatrices.h. Row vectors,
+// so each chain reads left to right.
+#pragma once
+
+#include "KesmorModelData.h"
+
+#include <epoxy/gl.h>
+
+// Makes aProgram current and gives its uniforms' locations: aLinked, those
+// looked up when it was linked. Before the programs are made (aProgram 0) GL
+// is asked by name instead, which records the bad name for the frame to report.
+UniformLocationsGL UseProgram(GLuint aProgram, const UniformLocationsGL &aLinked);
+
+void SetUniform1f(GLint aLocation, double aValue);
+void SetUniform3f(GLint aLocation, double x, double y, double z);
+void SetColorUniform(GLint aLocation, const double aColor[3]);
+
+// The per-draw matrices and light evaluators, from the four matrices of md.
+void SetTransformUniforms(ModelData *md, const UniformLocationsGL &aUniforms);
+
+// SetTransformUniforms in its parts, for draws that share some of them; the
+// values are the same as SetTransformUniforms gives, bit for bit.
+// aViewOrientation is itsViewPlacement × itsOrientationMatrix.
+void GetViewOrientation(const ModelData *md, Matrix4 aViewOrientation);
+void SetPlacementUniforms(
+    const ModelData *md, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation);
+// The light evaluators depend only on the first three rows of
+// itsObjectPlacement, so placements that differ in translation share them.
+struct LightEvaluators {
+    Vector4 itsDiffuse, itsSpecular;
+};
+void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators);
+void SetLightUniforms(const UniformLocationsGL &aUniforms, const LightEvaluators *anEvaluators);
+
+// Light directions in view-aligned coordinates, fixed relative to the viewer.
+extern const Vector4 kDiffuseLightDirection;  // toward the light: up, left, toward the viewer
+extern const Vector4 kSpecularDirection;  // about halfway between the light and the eye
