@@ -92,11 +92,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     md->itsGoalSize = 0.09375;
     md->its4DShear = md->its4DShearFactor * md->itsTrackRadius;
 
-    for (unsigned int x = 0; x < n; x++)
-        for (unsigned int y = 0; y < n; y++)
-            for (unsigned int z = 0; z < n; z++)
-                for (unsigned int w = 0; w < n; w++)
-                    md->itsNodes[x][y][z][w] = MazeNode {};
+    ForEachNode(n, [md](MazePoint p) { NodeAt(md, p) = MazeNode {}; });
 
     PotentialEdge *theEdges = nullptr;
     unsigned int theEdgeCount = 0;
@@ -108,11 +104,12 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
         // Each node starts in its own part. Relabelling by a scan of all nodes
         // is cheap enough at 256 nodes and keeps the construction simple.
         int32_t theLabels[MAX_MAZE_SIZE][MAX_MAZE_SIZE][MAX_MAZE_SIZE][MAX_MAZE_SIZE];
-        for (unsigned int x = 0; x < n; x++)
-            for (unsigned int y = 0; y < n; y++)
-                for (unsigned int z = 0; z < n; z++)
-                    for (unsigned int w = 0; w < n; w++)
-                        theLabels[x][y][z][w] = (int32_t)(x * n * n * n + y * n * n + z * n + w);
+        auto LabelOf = [&theLabels](const MazePoint &p) -> int32_t & {
+            return theLabels[p.x][p.y][p.z][p.w];
+        };
+        ForEachNode(n, [&](MazePoint p) {
+            LabelOf(p) = (int32_t)(p.x * n * n * n + p.y * n * n + p.z * n + p.w);
+        });
 
         for (unsigned int i = 0; i < theEdgeCount; i++) {
             MazePoint p = theEdges[i].itsNode;
@@ -120,17 +117,14 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
             MazePoint q = p;
             MazePointCoordinate(q, d)++;
 
-            int32_t t = theLabels[p.x][p.y][p.z][p.w];
-            int32_t u = theLabels[q.x][q.y][q.z][q.w];
+            const int32_t t = LabelOf(p), u = LabelOf(q);
             if (t == u)
                 continue;
-
-            for (unsigned int x = 0; x < n; x++)
-                for (unsigned int y = 0; y < n; y++)
-                    for (unsigned int z = 0; z < n; z++)
-                        for (unsigned int w = 0; w < n; w++)
-                            if (theLabels[x][y][z][w] == u)
-                                theLabels[x][y][z][w] = t;
+            // Relabelling is the same in any order of the nodes.
+            ForEachNode(n, [&](MazePoint r) {
+                if (LabelOf(r) == u)
+                    LabelOf(r) = t;
+            });
 
             NodeAt(md, p).itsOutbound[d] = true;
             NodeAt(md, q).itsInbound[d] = true;

@@ -5,6 +5,7 @@
 #include "KesmorBall.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorFrameUniforms.h"
+#include "KesmorMaze.h"
 #include "KesmorMeshes.h"
 #include "KesmorSlider.h"
 #include "TarvexFailures.h"
@@ -14,18 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Every row (a, b, c, e) becomes (c, a, b, e): a tube along +x turns onto +y,
-// one along +y onto +z, and three turns are the identity again.
-void RotateTrackFrame(Matrix4 aFrame)
-{
-    for (int i = 0; i < 4; i++) {
-        const double a = aFrame[i][0], b = aFrame[i][1], c = aFrame[i][2];
-        aFrame[i][0] = c;
-        aFrame[i][1] = a;
-        aFrame[i][2] = b;
-    }
-}
 
 // Twelve placements of the goal frame: each cube face twice, facing out and in.
 const Matrix4 GoalFacePlacements[12] = {
@@ -51,7 +40,93 @@ const Matrix4 WTrackFrame = {
     {0, 0, 0, 1},
 };
 
-enum TrackPass { PassSpatialTracks = 0, PassWTracks = 1, PassNodes = 2 };
+// Tubes from a node to its +x, +y and +z neighbours: the mesh's x axis
+// turned onto each direction, centred halfway along the step.
+const Matrix4 SpatialTrackFrames[3] = {
+    {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.5, 0, 0, 1}},
+    {{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0.5, 0, 1}},
+    {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.5, 1}},
+};
+const Matrix4 NodeFrame[1] = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+constexpr int kAtEveryNode = -1;
+
+// One pass draws one kind of part wherever the maze has it, with one program,
+// one vertex array and one scale. A part stands on a node's outbound edge in
+// a direction, placed by that direction's frame relative to the node.
+struct TrackPass {
+    GLuint itsProgram;
+    const UniformLocationsGL *itsUniforms;
+    GLuint itsTexture;  // 0: none
+    GLuint itsVertexArray;
+    void (*itsBindVertexArray)(GLuint);
+    double itsScale[3];
+    void (*itsSetLevelHue)(const UniformLocationsGL &, unsigned int aMazeSize, unsigned int aW);
+    int itsDirectionCount;
+    int itsEdges[3];  // the outbound edge each direction needs, or kAtEveryNode
+    const Matrix4 *itsFrames;  // one per direction
+    void (*itsDrawMesh)(void);
+};
+
+void SetLevelColor(const UniformLocationsGL &L, unsigned int n, unsigned int w)
+{
+    double theColor[4];
+    GetHueColor(GetLevelHue(n, w), theColor);
+    SetColorUniform(L.itsColor, theColor);
+}
+
+// A w-track blends from its level's hue to the next level's.
+void SetLevelHues(const UniformLocationsGL &L, unsigned int n, unsigned int w)
+{
+    SetUniform1f(L.itsHueA, GetLevelHue(n, w));
+    SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
+}
+
+void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOrientation)
+{
+    const unsigned int n = md->itsMazeSize;
+    glBindTexture(GL_TEXTURE_2D, aPass.itsTexture);
+    const UniformLocationsGL L = UseProgram(aPass.itsProgram, *aPass.itsUniforms);
+    SetUniform3f(L.itsScaleFactors, aPass.itsScale[0], aPass.itsScale[1], aPass.itsScale[2]);
+    aPass.itsBindVertexArray(aPass.itsVertexArray);
+
+    Matrix4 P;  // the node's placement; only its translation changes
+    SetIdentity(P);
+    // Every placement in a pass has the same first three rows for each
+    // direction, whatever the node: the translation enters only the last row,
+    // and in the rows above it is multiplied by the frame's zeros, which adds
+    // nothing (a sum started at +0 is never −0). So the light evaluators are
+    // worked out once per direction, and set only when the direction changes.
+    LightEvaluators theEvaluators[3];
+    for (int d = 0; d < aPass.itsDirectionCount; d++) {
+        MultiplyMatrices(aPass.itsFrames[d], P, md->itsObjectPlacement);
+        GetLightEvaluators(md, &theEvaluators[d]);
+    }
+    int theDirectionSet = -1;
+
+    for (unsigned int w = 0; w < n; w++) {
+        aPass.itsSetLevelHue(L, n, w);
+        const double s = GetScaled4DShear(n, md->its4DShear, w);
+        ForEachNodeOfLevel(n, w, [&](MazePoint p) {
+            const MazeNode &N = md->itsNodes[p.x][p.y][p.z][p.w];
+            P[3][0] = (double)(float)(p.x + s);
+            P[3][1] = (double)(float)(p.y + s);
+            P[3][2] = (double)(float)(p.z + s);
+            for (int d = 0; d < aPass.itsDirectionCount; d++) {
+                const int theEdge = aPass.itsEdges[d];
+                if (theEdge != kAtEveryNode && !N.itsOutbound[theEdge])
+                    continue;
+                MultiplyMatrices(aPass.itsFrames[d], P, md->itsObjectPlacement);
+                SetPlacementUniforms(md, L, aViewOrientation);
+                if (theDirectionSet != d) {
+                    SetLightUniforms(L, &theEvaluators[d]);
+                    theDirectionSet = d;
+                }
+                aPass.itsDrawMesh();
+            }
+        });
+    }
+}
 
 }  // namespace
 
@@ -64,104 +139,27 @@ void DrawTracks(ModelData *md)
         AssertionFailure(__FILE__, __LINE__, "DrawTracks", "Maze size must be at least 2");
 
     const GraphicsDataGL *g = &md->itsGraphics;
-    const double theShear = md->its4DShear;
-    Matrix4 P;  // the node's placement; only its translation changes
-    SetIdentity(P);
+    const double r = md->itsTrackRadius, R = md->itsNodeRadius;
+    // From a node to its +w neighbour, centred on the step's midpoint.
+    Matrix4 theWTrackFrame[1];
+    CopyMatrix4(theWTrackFrame[0], WTrackFrame);
+    const double t = GetHalfWStepShear(n, md->its4DShear);
+    theWTrackFrame[0][3][0] = theWTrackFrame[0][3][1] = theWTrackFrame[0][3][2] = t;
+
+    const TrackPass thePasses[] = {
+        {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsTube, BindTubeVAO,
+            {1.0, r, r}, SetLevelColor, 3, {0, 1, 2}, SpatialTrackFrames, DrawTubeMesh},
+        {g->itsHueBlendProgram, &g->itsHueBlendUniforms, g->itsHueTexture,
+            g->itsVertexArrays.itsTubeWithWeights, BindTubeVAO,
+            {GetWStepLength(n, md->its4DShear), r, r}, SetLevelHues, 1, {3}, theWTrackFrame,
+            DrawTubeMesh},
+        {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsBall, BindBallVAO,
+            {R, R, R}, SetLevelColor, 1, {kAtEveryNode}, NodeFrame, DrawBallMesh},
+    };
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);
-
-    for (int thePass = PassSpatialTracks; thePass <= PassNodes; thePass++) {
-        UniformLocationsGL L;
-        Matrix4 B;  // the tube's placement relative to its node
-        if (thePass == PassWTracks) {
-            glBindTexture(GL_TEXTURE_2D, g->itsHueTexture);
-            L = UseProgram(g->itsHueBlendProgram, g->itsHueBlendUniforms);
-            // From a node to its +w neighbour, centred on the step's midpoint.
-            SetUniform3f(L.itsScaleFactors, GetWStepLength(n, theShear), md->itsTrackRadius,
-                md->itsTrackRadius);
-            BindTubeVAO(g->itsVertexArrays.itsTubeWithWeights);
-            CopyMatrix4(B, WTrackFrame);
-            const double t = GetHalfWStepShear(n, theShear);
-            B[3][0] = B[3][1] = B[3][2] = t;
-        } else {
-            glBindTexture(GL_TEXTURE_2D, 0);
-            L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
-            if (thePass == PassSpatialTracks) {
-                SetUniform3f(L.itsScaleFactors, 1.0, md->itsTrackRadius, md->itsTrackRadius);
-                BindTubeVAO(g->itsVertexArrays.itsTube);
-            } else {
-                SetUniform3f(
-                    L.itsScaleFactors, md->itsNodeRadius, md->itsNodeRadius, md->itsNodeRadius);
-                BindBallVAO(g->itsVertexArrays.itsBall);
-            }
-            SetIdentity(B);
-            B[3][0] = 0.5;  // from the node to its +x neighbour
-        }
-
-        // Every placement in a pass has the same first three rows for each
-        // tube direction (B's, or the identity's for nodes), whatever the
-        // node: the translation enters only the last row, and in the rows
-        // above it is multiplied by B's zeros, which adds nothing (a sum
-        // started at +0 is never −0). So the light evaluators are worked out
-        // once per direction, and set only when the direction changes.
-        const int theDirections = thePass == PassSpatialTracks ? 3 : 1;
-        LightEvaluators theEvaluators[3];
-        for (int d = 0; d < theDirections; d++) {
-            if (thePass == PassNodes)
-                CopyMatrix4(md->itsObjectPlacement, P);
-            else
-                MultiplyMatrices(B, P, md->itsObjectPlacement);
-            GetLightEvaluators(md, &theEvaluators[d]);
-            if (thePass == PassSpatialTracks)
-                RotateTrackFrame(B);  // three turns bring B back
-        }
-        int theDirectionSet = -1;
-
-        for (unsigned int w = 0; w < n; w++) {
-            const double theHue = GetLevelHue(n, w);
-            if (thePass == PassWTracks) {
-                SetUniform1f(L.itsHueA, theHue);
-                SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
-            } else {
-                double theColor[4];
-                GetHueColor(theHue, theColor);
-                SetColorUniform(L.itsColor, theColor);
-            }
-            const double s = GetScaled4DShear(n, theShear, w);
-
-            for (unsigned int x = 0; x < n; x++) {
-                P[3][0] = (double)(float)(x + s);
-                for (unsigned int y = 0; y < n; y++) {
-                    P[3][1] = (double)(float)(y + s);
-                    for (unsigned int z = 0; z < n; z++) {
-                        P[3][2] = (double)(float)(z + s);
-                        const MazeNode *N = &md->itsNodes[x][y][z][w];
-                        for (int d = 0; d < theDirections; d++) {
-                            const bool theDraws = thePass == PassNodes
-                                || N->itsOutbound[thePass == PassWTracks ? 3 : d];
-                            if (theDraws) {
-                                if (thePass == PassNodes)
-                                    CopyMatrix4(md->itsObjectPlacement, P);
-                                else
-                                    MultiplyMatrices(B, P, md->itsObjectPlacement);
-                                SetPlacementUniforms(md, L, theViewOrientation);
-                                if (theDirectionSet != d) {
-                                    SetLightUniforms(L, &theEvaluators[d]);
-                                    theDirectionSet = d;
-                                }
-                                if (thePass == PassNodes)
-                                    DrawBallMesh();
-                                else
-                                    DrawTubeMesh();
-                            }
-                            if (thePass == PassSpatialTracks)
-                                RotateTrackFrame(B);
-                        }
-                    }
-                }
-            }
-        }
-    }
+    for (const TrackPass &thePass : thePasses)
+        DrawTrackPass(md, thePass, theViewOrientation);
 }
 
 void DrawSlider(ModelData *md)
