@@ -7,7 +7,6 @@
 #include "KesmorFrameUniforms.h"
 #include "KesmorMaze.h"
 #include "KesmorMeshes.h"
-#include "KesmorSlider.h"
 #include "TarvexFailures.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
@@ -128,6 +127,23 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
     }
 }
 
+// The opening of the ball's and the goal's draws: the colour program, no
+// texture, the part's vertex array. False when there is no maze to draw in.
+bool BeginColorPart(ModelData *md, void (*aBindVertexArray)(GLuint), GLuint aVertexArray,
+    const char *aFunction, UniformLocationsGL *aUniforms)
+{
+    const unsigned int n = md->itsMazeSize;
+    if (n == 0)
+        return false;
+    const GraphicsDataGL *g = &md->itsGraphics;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    *aUniforms = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    aBindVertexArray(aVertexArray);
+    if (n < 2)
+        AssertionFailure(__FILE__, __LINE__, aFunction, "Maze size must be at least 2");
+    return true;
+}
+
 }  // namespace
 
 void DrawTracks(ModelData *md)
@@ -164,16 +180,13 @@ void DrawTracks(ModelData *md)
 
 void DrawSlider(ModelData *md)
 {
-    const unsigned int n = md->itsMazeSize;
-    if (n == 0)
+    UniformLocationsGL L;
+    if (!BeginColorPart(md, BindBallVAO, md->itsGraphics.itsVertexArrays.itsBall, "DrawSlider", &L))
         return;
-    const GraphicsDataGL *g = &md->itsGraphics;
-    glBindTexture(GL_TEXTURE_2D, 0);
-    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
-    BindBallVAO(g->itsVertexArrays.itsBall);
-    if (n < 2)
-        AssertionFailure(__FILE__, __LINE__, "DrawSlider", "Maze size must be at least 2");
+    const unsigned int n = md->itsMazeSize;
 
+    // Not GetSliderPosition, which rounds differently (its w is summed in
+    // float and the edge's step added after the shear): the picture keeps its own.
     const SliderPosition *theSlider = &md->itsSlider;
     double p[4] = {(double)theSlider->itsNode.x, (double)theSlider->itsNode.y,
         (double)theSlider->itsNode.z, (double)theSlider->itsNode.w};
@@ -203,15 +216,10 @@ void DrawSlider(ModelData *md)
 
 void DrawGoal(ModelData *md)
 {
-    const unsigned int n = md->itsMazeSize;
-    if (n == 0)
+    UniformLocationsGL L;
+    if (!BeginColorPart(md, BindGoalVAO, md->itsGraphics.itsVertexArrays.itsGoal, "DrawGoal", &L))
         return;
-    const GraphicsDataGL *g = &md->itsGraphics;
-    glBindTexture(GL_TEXTURE_2D, 0);
-    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
-    BindGoalVAO(g->itsVertexArrays.itsGoal);
-    if (n < 2)
-        AssertionFailure(__FILE__, __LINE__, "DrawGoal", "Maze size must be at least 2");
+    const unsigned int n = md->itsMazeSize;
 
     double theColor[4] = {1.0, 1.0, 1.0, 1.0};
     if (!md->itsMazeIsSolved)
