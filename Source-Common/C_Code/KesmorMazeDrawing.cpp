@@ -163,12 +163,15 @@ void DrawTracks(ModelData *md)
     theWTrackFrame[0][3][0] = theWTrackFrame[0][3][1] = theWTrackFrame[0][3][2] = t;
 
     const TrackPass thePasses[] = {
+        // the tracks along x, y and z, in their level's colour
         {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsTube, BindTubeVAO,
             {1.0, r, r}, SetLevelColor, 3, {0, 1, 2}, SpatialTrackFrames, DrawTubeMesh},
+        // the tracks along w, blending the hues of the two levels they join
         {g->itsHueBlendProgram, &g->itsHueBlendUniforms, g->itsHueTexture,
             g->itsVertexArrays.itsTubeWithWeights, BindTubeVAO,
             {GetWStepLength(n, md->its4DShear), r, r}, SetLevelHues, 1, {3}, theWTrackFrame,
             DrawTubeMesh},
+        // the nodes
         {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsBall, BindBallVAO,
             {R, R, R}, SetLevelColor, 1, {kAtEveryNode}, NodeFrame, DrawBallMesh},
     };
