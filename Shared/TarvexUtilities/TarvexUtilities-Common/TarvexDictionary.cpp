@@ -4,7 +4,6 @@
 
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
-#include "TarvexLanguage.h"
 #include "TarvexResources.h"
 #include "TarvexUTF16.h"
 
@@ -279,11 +278,11 @@ void ParseLocalizedDictionary(const uint8_t *aBytes, uint32_t aByteCount)
         ErrorMessage(theError, kDictionaryErrorTitle);
 }
 
-ErrorText SetUpLocalizedDictionary()
+ErrorText SetUpLocalizedDictionary(const Char16 *aLanguageCode)
 {
     FreeLocalizedDictionary();
 
-    const Char16 *theLanguage = GetCurrentLanguage();
+    const Char16 *theLanguage = aLanguageCode;
     if (theLanguage[0] == u'-' && theLanguage[1] == u'-')
         return nullptr;
 

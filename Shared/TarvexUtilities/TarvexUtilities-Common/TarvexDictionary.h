@@ -22,11 +22,12 @@ typedef struct LocalizedPhrase {
     struct LocalizedPhrase *itsNext;  // the phrase read before this one; null at the end
 } LocalizedPhrase;
 
-// Replaces the dictionary with that of the current language ("--" leaves it
-// empty and reads nothing). Returns the message of GetPathContents when the
+// Replaces the dictionary with that of the language aLanguageCode (its first
+// two units; "--" leaves it empty and reads nothing). The language module
+// calls this with the current language. Returns the message of GetPathContents when the
 // file cannot be read; syntax errors are shown here with ErrorMessage, and
 // the phrases read before the error are kept.
-ErrorText SetUpLocalizedDictionary();
+ErrorText SetUpLocalizedDictionary(const Char16 *aLanguageCode);
 
 // The newest phrase first, so that a later definition of a key hides an
 // earlier one. Null when the dictionary is empty.

@@ -2,7 +2,7 @@
 // The failure reporters' platform-independent part.
 #include "TarvexFailures.h"
 
-#include "TarvexUTF16.h"
+#include "TarvexUTF8.h"
 
 #include <atomic>
 #include <cstdio>

@@ -36,7 +36,7 @@ void SetCurrentLanguage(const Char16 *aLanguageCode)
     gCurrentLanguage[1] = theCode[0] != 0 ? theCode[1] : 0;  // never read past a short code
     gCurrentLanguage[2] = 0;
 
-    if (ErrorText theError = SetUpLocalizedDictionary())
+    if (ErrorText theError = SetUpLocalizedDictionary(gCurrentLanguage))
         ErrorMessage(theError, u"Internal error in SetCurrentLanguage()");
 }
 

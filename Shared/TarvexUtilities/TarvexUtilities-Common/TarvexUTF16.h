@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Zero-terminated UTF-16 strings in fixed-size buffers: length, bounded copy
-// and concatenation that never leave half a surrogate pair at a cut, and the
-// conversion from UTF-8. Buffer sizes count code units, the zero included.
+// and concatenation that never leave half a surrogate pair at a cut. Buffer
+// sizes count code units, the zero included. The conversions from and to
+// UTF-8 come with it, from TarvexUTF8.h.
 #pragma once
 
 #include "TarvexTypes.h"
+#include "TarvexUTF8.h"
 
 #include <cstdint>
-#include <string>
 
 // Code units before the terminating zero; 0 for null.
 uint32_t Strlen16(const Char16 *aString);
@@ -21,13 +22,3 @@ bool Strcpy16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcStr
 // A buffer with no zero among its first aDstBufferSize units is a fatal error;
 // a null one gives false, as for Strcpy16.
 bool Strcat16(Char16 *aDstBuffer, uint32_t aDstBufferSize, const Char16 *aSrcString);
-
-// Converts one- to three-byte UTF-8 (the Basic Multilingual Plane) up to and
-// including its terminating zero. On failure (a four-byte character, a stray
-// continuation byte, a missing continuation byte, no room) every unit of the
-// destination is set to 0 and the result is false.
-bool UTF8toUTF16(const char *aSrcString, Char16 *aDstBuffer, uint32_t aDstBufferSize);
-
-// UTF-8 of a string, for file names and logs; null gives "". A lone
-// surrogate becomes U+FFFD.
-std::string UTF16toUTF8(const Char16 *aString);
