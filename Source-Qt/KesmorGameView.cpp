@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorGameView.h"
 
+#include "KesmorModelData.h"
 #include "KesmorMouse.h"
+#include "TarvexImage.h"
 
 #include <QMouseEvent>
 
 KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
     : TarvexViewQt(std::move(aModel), true, true, true, false, false)
 {
+}
+
+ErrorText KesmorGameView::renderImageToBuffer(
+    ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer)
+{
+    // RenderFrame is declared with the view, as provided by the game.
+    return RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true, aDepthBufferWanted,
+        &RenderFrame, aWidth, aHeight, aBuffer);
 }
 
 MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const
@@ -25,28 +35,22 @@ void KesmorGameView::mousePressEvent(QMouseEvent *anEvent)
 {
     if (anEvent->button() != Qt::LeftButton)
         return;
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    HandleMouseDown(md, mouseLocation(anEvent), CurrentTime());
-    itsModel->unlockModelData(&md);
+    ModelDataLock theModelData(*itsModel);
+    HandleMouseDown(theModelData.get(), mouseLocation(anEvent), CurrentTime());
 }
 
 void KesmorGameView::mouseMoveEvent(QMouseEvent *anEvent)
 {
     if (!(anEvent->buttons() & Qt::LeftButton))
         return;  // a drag, not a hover
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    HandleMouseDragged(md, mouseLocation(anEvent), CurrentTime());
-    itsModel->unlockModelData(&md);
+    ModelDataLock theModelData(*itsModel);
+    HandleMouseDragged(theModelData.get(), mouseLocation(anEvent), CurrentTime());
 }
 
 void KesmorGameView::mouseReleaseEvent(QMouseEvent *anEvent)
 {
     if (anEvent->button() != Qt::LeftButton)
         return;
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    HandleMouseUp(md);
-    itsModel->unlockModelData(&md);
+    ModelDataLock theModelData(*itsModel);
+    HandleMouseUp(theModelData.get());
 }

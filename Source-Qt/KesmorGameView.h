@@ -16,6 +16,8 @@ public:
     MouseLocation mouseLocation(const QMouseEvent *anEvent) const;
 
 protected:
+    ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
+        uint32_t aHeight, uint8_t *aBuffer) override;
     void mousePressEvent(QMouseEvent *anEvent) override;
     void mouseMoveEvent(QMouseEvent *anEvent) override;
     void mouseReleaseEvent(QMouseEvent *anEvent) override;

@@ -119,10 +119,7 @@ void KesmorWindowController::createSubviews()
 
     its4DShearFactorSlider = new TarvexDoubleSlider;
     its4DShearFactorSlider->setDoubleRange(kMinShearFactor, kMaxShearFactor);
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    double theFactor = md->its4DShearFactor;
-    itsModel->unlockModelData(&md);
+    double theFactor = ModelDataLock(*itsModel)->its4DShearFactor;
     its4DShearFactorSlider->setDoubleValue(theFactor);
     itsControlPanelView->addAutoresizingChild(
         its4DShearFactorSlider, {(bw - 256) / 2, top - 161, 256, 21});
@@ -201,10 +198,8 @@ void KesmorWindowController::resetMaze(QObject *aSender)
     int theSize = aSender != nullptr ? aSender->property("tag").toInt(&theOk) : 0;
     if (!theOk || theSize < 2 || theSize > 4)
         return;  // only the new-maze buttons send this
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    ResetMaze(md, (unsigned int)theSize);
-    itsModel->unlockModelData(&md);
+    ModelDataLock theModelData(*itsModel);
+    ResetMaze(theModelData.get(), (unsigned int)theSize);
 }
 
 void KesmorWindowController::set4DShearFactor(QObject *aSender)
@@ -213,8 +208,6 @@ void KesmorWindowController::set4DShearFactor(QObject *aSender)
     if (theSlider == nullptr)
         return;
     double theValue = theSlider->doubleValue();
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    Set4DShearFactor(md, theValue);
-    itsModel->unlockModelData(&md);
+    ModelDataLock theModelData(*itsModel);
+    Set4DShearFactor(theModelData.get(), theValue);
 }

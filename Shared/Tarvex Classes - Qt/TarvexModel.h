@@ -8,6 +8,7 @@
 //     itsModel->lockModelData(&md);
 //     ... work on md ...
 //     itsModel->unlockModelData(&md);
+// ModelDataLock below runs that pattern for one scope.
 #pragma once
 
 #include <memory>
@@ -45,4 +46,26 @@ private:
     ModelData *itsModelDataPROTECTED = nullptr;
     std::mutex itsModelDataLock;  // not recursive: locking twice is a bug
     bool itsIsCounted = false;
+};
+
+// Holds the model's lock for one scope: locks on construction, unlocks when
+// the scope ends, by the pattern above, so no return can skip the unlock.
+class ModelDataLock {
+public:
+    explicit ModelDataLock(TarvexModel &aModel)
+        : itsModel(aModel)
+    {
+        itsModel.lockModelData(&itsModelData);
+    }
+    ~ModelDataLock() { itsModel.unlockModelData(&itsModelData); }
+
+    ModelDataLock(const ModelDataLock &) = delete;
+    ModelDataLock &operator=(const ModelDataLock &) = delete;
+
+    ModelData *get() const { return itsModelData; }
+    ModelData *operator->() const { return itsModelData; }
+
+private:
+    TarvexModel &itsModel;
+    ModelData *itsModelData = nullptr;  // the record while the lock is held
 };

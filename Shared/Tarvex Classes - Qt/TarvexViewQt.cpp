@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvexViewQt.h"
 
-#include "KesmorGraphics.h"
-#include "KesmorModelData.h"
-#include "KesmorRender.h"
-#include "KesmorSimulation.h"
 #include "TarvexFailures.h"
 #include "TarvexImage.h"
 #include "TarvexIntValue.h"
@@ -70,12 +66,9 @@ TarvexViewQt::~TarvexViewQt()
     disconnect(qGuiApp, nullptr, this, nullptr);
 
     if (itsContext != nullptr && itsModel != nullptr) {
-        ModelData *md = nullptr;
-        itsModel->lockModelData(&md);
-        lockAndSetContext();
-        ShutDownGraphics(md);
-        unsetAndUnlockContext();
-        itsModel->unlockModelData(&md);
+        ModelDataLock theModelData(*itsModel);
+        ViewContextLock theContext(*this);
+        ShutDownGraphics(theModelData.get());
     }
 }
 
@@ -211,20 +204,20 @@ int32_t TarvexViewQt::updateAnimation()
     const Char16 *theMessage = nullptr;
     const Char16 *theTitle = nullptr;
 
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
+    {
+        ModelDataLock theModelData(*itsModel);
+        ModelData *md = theModelData.get();
 
-    // Measured on every tick, so time does not pile up while nothing changes.
-    double theNow = CurrentTime();
-    double theElapsed = theNow - itsLastUpdateTime;
-    itsLastUpdateTime = theNow;
+        // Measured on every tick, so time does not pile up while nothing changes.
+        double theNow = CurrentTime();
+        double theElapsed = theNow - itsLastUpdateTime;
+        itsLastUpdateTime = theNow;
 
-    if (!itsWindowIsMiniaturized && itsViewIsVisible && SimulationWantsUpdates(md)) {
-        SimulationUpdate(md, theElapsed);
-        drawWithModelData(md, &theMessage, &theTitle);
+        if (!itsWindowIsMiniaturized && itsViewIsVisible && SimulationWantsUpdates(md)) {
+            SimulationUpdate(md, theElapsed);
+            drawWithModelData(md, &theMessage, &theTitle);
+        }
     }
-
-    itsModel->unlockModelData(&md);
 
     // After the unlock: the alert runs on the main thread, which may need the
     // lock, and which must not wait for this thread while the alert is up.
@@ -240,10 +233,11 @@ void TarvexViewQt::drawRect()
     const Char16 *theMessage = nullptr;
     const Char16 *theTitle = nullptr;
 
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    drawWithModelData(md, &theMessage, &theTitle);
-    itsModel->unlockModelData(&md);
+    {
+        // Released before the alert, as in updateAnimation.
+        ModelDataLock theModelData(*itsModel);
+        drawWithModelData(theModelData.get(), &theMessage, &theTitle);
+    }
 
     if (theMessage != nullptr && theTitle != nullptr)
         FatalError(theMessage, theTitle);
@@ -258,13 +252,15 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
 
     unsigned int theWidth = itsPixelWidth, theHeight = itsPixelHeight;
 
-    lockAndSetContext();
-    ErrorText theSetUpError = SetUpGraphicsAsNeeded(md);
+    ErrorText theSetUpError = nullptr;
     ErrorText theRenderError = nullptr;
-    if (theSetUpError == nullptr)
-        theRenderError = RenderFrame(md, theWidth, theHeight);
-    itsContext->swapBuffers(this);
-    unsetAndUnlockContext();
+    {
+        ViewContextLock theContext(*this);
+        theSetUpError = SetUpGraphicsAsNeeded(md);
+        if (theSetUpError == nullptr)
+            theRenderError = RenderFrame(md, theWidth, theHeight);
+        itsContext->swapBuffers(this);
+    }
     itsLastFrameTime = CurrentTime();
     itsFramesDrawn++;
 
@@ -367,14 +363,9 @@ void TarvexViewQt::keyPressEvent(QKeyEvent *anEvent)
 
 ErrorText TarvexViewQt::writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight)
 {
-    ModelData *md = nullptr;
-    itsModel->lockModelData(&md);
-    lockAndSetContext();
-    ErrorText theResult = RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true,
-        itsDepthBufferFlag, &RenderFrame, aWidth, aHeight, aBuffer);
-    unsetAndUnlockContext();
-    itsModel->unlockModelData(&md);
-    return theResult;
+    ModelDataLock theModelData(*itsModel);
+    ViewContextLock theContext(*this);
+    return renderImageToBuffer(theModelData.get(), itsDepthBufferFlag, aWidth, aHeight, aBuffer);
 }
 
 QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)

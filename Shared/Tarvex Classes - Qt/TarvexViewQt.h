@@ -6,7 +6,8 @@
 // Threads: the display-link thread runs updateAnimation; the main thread
 // handles exposure (drawRect), events and image capture. Whoever draws takes
 // the model lock first, then the context lock; the context is current on a
-// thread only between lockAndSetContext and unsetAndUnlockContext.
+// thread only between lockAndSetContext and unsetAndUnlockContext, which
+// ViewContextLock pairs for one scope.
 #pragma once
 
 // epoxy must come before any header that pulls in the system GL header.
@@ -30,6 +31,15 @@
 struct ModelData;
 class QScreen;
 class QWidget;
+
+// Provided by the game: the view draws, animates and releases the record's
+// graphics only through these. Each needs the model locked; the graphics
+// ones need the view's context current as well.
+ErrorText SetUpGraphicsAsNeeded(ModelData *md);
+ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight);
+void ShutDownGraphics(ModelData *md);
+bool SimulationWantsUpdates(ModelData *md);
+void SimulationUpdate(ModelData *md, double anElapsedTime);
 
 // The view's size in points and in device pixels, y growing upwards.
 struct TarvexViewSize {
@@ -101,6 +111,12 @@ protected:
     // Seconds of a steady clock; only differences are used.
     static double CurrentTime();
 
+    // Draws a frame off screen into aBuffer (writeImageToBuffer's work). The
+    // game's view gives it, as only the game knows what its GL allows.
+    // Called with the model locked and the context current.
+    virtual ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
+        uint32_t aHeight, uint8_t *aBuffer) = 0;
+
     std::shared_ptr<TarvexModel> itsModel;
 
     void exposeEvent(QExposeEvent *anEvent) override;
@@ -139,4 +155,21 @@ private:
     QPointer<QWindow> itsWatchedTopLevel;  // whose exposure stands for the view's
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
+};
+
+// Holds the view's context lock, with the context current, for one scope.
+class ViewContextLock {
+public:
+    explicit ViewContextLock(TarvexViewQt &aView)
+        : itsView(aView)
+    {
+        itsView.lockAndSetContext();
+    }
+    ~ViewContextLock() { itsView.unsetAndUnlockContext(); }
+
+    ViewContextLock(const ViewContextLock &) = delete;
+    ViewContextLock &operator=(const ViewContextLock &) = delete;
+
+private:
+    TarvexViewQt &itsView;
 };

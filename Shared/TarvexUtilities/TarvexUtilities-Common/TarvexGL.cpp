@@ -162,8 +162,8 @@ ErrorText SetUpShaderProgram(GLuint *aShaderProgram, const Char16 *aVertexShader
     return theError;
 }
 
-void SetUpTexture(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter, int anAnisotropyChoice,
-    const GraphicsCapabilities *aCapabilities)
+void SetUpTextureAllowing(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter,
+    int anAnisotropyChoice, bool anAnisotropicFilteringAvailable)
 {
     glDeleteTextures(1, aTexture);
     glGenTextures(1, aTexture);
@@ -174,7 +174,7 @@ void SetUpTexture(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter, int anA
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLint)aMinFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    if (aCapabilities->itsAnisotropicFilteringAvailable) {
+    if (anAnisotropicFilteringAvailable) {
         GLfloat theAnisotropy = 1.0f;
         if (anAnisotropyChoice == 1)
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &theAnisotropy);

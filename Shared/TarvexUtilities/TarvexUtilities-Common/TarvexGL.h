@@ -6,11 +6,11 @@
 
 #include "TarvexTypes.h"
 
-// GraphicsCapabilities is the one record these utilities share with the
-// game's state; it has no other game knowledge in it.
-#include "KesmorModelData.h"
-
 #include <epoxy/gl.h>
+
+// The functions below that take a Capabilities record take the game's
+// GraphicsCapabilities: they read its flags by name, so these utilities need
+// none of the game's headers.
 
 // One row of a program's attribute table.
 typedef struct {
@@ -39,9 +39,17 @@ ErrorText SetUpShaderProgram(GLuint *aShaderProgram, const Char16 *aVertexShader
     const AttributeBinding *anAttributes);
 
 // A new empty texture in *aTexture (the old one is deleted), left bound to
-// GL_TEXTURE_2D. anAnisotropyChoice 1 asks for the largest anisotropy allowed.
-void SetUpTexture(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter, int anAnisotropyChoice,
-    const GraphicsCapabilities *aCapabilities);
+// GL_TEXTURE_2D. anAnisotropyChoice 1 asks for the largest anisotropy allowed;
+// without anisotropic filtering available the texture gets no anisotropy.
+void SetUpTextureAllowing(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter,
+    int anAnisotropyChoice, bool anAnisotropicFilteringAvailable);
+template <typename Capabilities>
+inline void SetUpTexture(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter,
+    int anAnisotropyChoice, const Capabilities *aCapabilities)
+{
+    SetUpTextureAllowing(aTexture, aWrapMode, aMinFilter, anAnisotropyChoice,
+        aCapabilities->itsAnisotropicFilteringAvailable);
+}
 // Uploads aWidth × aHeight RGBA pixels with mipmaps; ignores a texture name of
 // 0 and sides that are not powers of two.
 void SetTextureImage(

@@ -125,7 +125,7 @@ ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRe
 
 }  // namespace
 
-ErrorText RenderImageToBuffer(ModelData *md, const GraphicsCapabilities *aCapabilities,
+ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer)
 {
@@ -139,7 +139,7 @@ ErrorText RenderImageToBuffer(ModelData *md, const GraphicsCapabilities *aCapabi
         theResult = MakeSizeMessage(theLimit);
     } else if (aBuffer == nullptr) {
         // Nothing to fill: a caller may only want to know whether the size is allowed.
-    } else if (aCapabilities->itsMultisamplingAvailable && aMultisamplingWanted) {
+    } else if (aMultisamplingAvailable && aMultisamplingWanted) {
         theResult = RenderMultisampled(
             md, aDepthBufferWanted, aRender, (GLsizei)aWidth, (GLsizei)aHeight, aBuffer);
     } else {
