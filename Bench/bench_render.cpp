@@ -204,8 +204,10 @@ void RecordDraw()
         return;
     RecordedDraw theDraw = gRecorder.itsCurrent;
     theDraw.itsVertexArraySlot = -1;
+    const VertexArraysGL &a = gRecorder.itsGraphics->itsVertexArrays;
+    const GLuint theSlots[5] = {a.itsBall, a.itsTube, a.itsTubeWithWeights, a.itsSquare, a.itsGoal};
     for (int i = 0; i < 5; i++)
-        if (gRecorder.itsGraphics->itsVertexArrays[i] == gRecorder.itsVertexArray)
+        if (theSlots[i] == gRecorder.itsVertexArray)
             theDraw.itsVertexArraySlot = i;
     theDraw.itsHueBlend = gRecorder.itsProgram == gRecorder.itsGraphics->itsHueBlendProgram;
     gRecorder.itsDraws.push_back(theDraw);
@@ -514,15 +516,15 @@ private:
         glGenVertexArrays(1, &itsVertexArrays[aSlot]);
         glBindVertexArray(itsVertexArrays[aSlot]);
         // The game's own mesh buffers, in the game's layouts.
-        const GLuint theMeshBuffers[5] = {g->itsVertexBuffers[0], g->itsVertexBuffers[1],
-            g->itsVertexBuffers[1], g->itsVertexBuffers[2], g->itsVertexBuffers[3]};
+        const MeshBuffersGL &b = g->itsVertexBuffers;
+        const GLuint theMeshBuffers[5] = {b.itsBall, b.itsTube, b.itsTube, b.itsSquare, b.itsGoal};
         glBindBuffer(GL_ARRAY_BUFFER, theMeshBuffers[aSlot]);
         if (aSlot == 0) {
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 16, nullptr);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->itsIndexBuffers[0]);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->itsIndexBuffers.itsBall);
         } else if (aSlot <= 2) {
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
