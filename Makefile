@@ -44,15 +44,15 @@ bench-build: deps
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-release -j $(JOBS)
 
-# This machine's performance table (Bench/performance_report.sh, about 3 minutes).
+# This machine's performance table (Bench/performance-report.sh, about 3 minutes).
 perf-report: bench-build
-	@Bench/performance_report.sh $(BUILD)-release
+	@Bench/performance-report.sh $(BUILD)-release
 
 # The other areas' benchmarks, then the performance table.
 bench: bench-build
 	@for b in $(BUILD)-release/bench/bench_*; do case $$b in */bench_render) ;; *) echo "== $$b"; \
 		KESMOR_RESOURCE_DIR=$(CURDIR)/$(BUILD)-release/bin/Resources $$b;; esac; done
-	@Bench/performance_report.sh $(BUILD)-release
+	@Bench/performance-report.sh $(BUILD)-release
 
 # The Debian package, build-pkg/kesmor_*.deb: the program in /usr/games, no
 # tests or benchmarks, all of Debian's hardening flags (tools/check-package.sh

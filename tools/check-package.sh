@@ -37,9 +37,9 @@ if [ "${1:-}" = "--start-installed" ]; then
     [ "$(readlink "/proc/$PID/exe")" = /usr/games/kesmor ] || fail "not the installed program"
     sleep 1
     # A close request may be dropped under load, as a player's click may: once more then.
-    /usr/bin/python3 Tests/e2e/close_window.py "$WINDOW"
+    /usr/bin/python3 Tests/e2e/close-window.py "$WINDOW"
     for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$PID" 2>/dev/null && /usr/bin/python3 Tests/e2e/close_window.py "$WINDOW"
+    kill -0 "$PID" 2>/dev/null && /usr/bin/python3 Tests/e2e/close-window.py "$WINDOW"
     for _ in $(seq 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$PID" 2>/dev/null; then
         kill "$PID"

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Formats the figures that performance_report.sh gathered into one table.
+"""Formats the figures that performance-report.sh gathered into one table.
 
-Usage: format_performance_report.py OUTPUT_DIR CORES
+Usage: format-performance-report.py OUTPUT_DIR CORES
 Reads the benchmark programs' JSON and the window programs' lines there.
 """
 import json

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks screenshots of the game view by their properties.
 
-check_picture.py maze SHOT X Y W H
+check-picture.py maze SHOT X Y W H
     the region shows the white box and tracks in several hues of the maze
-check_picture.py same A B X Y W H / differ A B X Y W H
+check-picture.py same A B X Y W H / differ A B X Y W H
     the region of two shots is (nearly) identical / clearly different
 """
 import colorsys

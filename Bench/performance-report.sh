@@ -8,7 +8,7 @@
 # capture to TIFF (time and peak memory); and the time from a mouse-drag
 # event to the frame that shows it. Takes about three minutes.
 #
-# Usage: Bench/performance_report.sh [Release build directory]
+# Usage: Bench/performance-report.sh [Release build directory]
 #        (make bench and make perf-report build one and run this)
 set -eu
 
@@ -98,4 +98,4 @@ run window_spin xvfb-run -a -s "-screen 0 2560x2304x24" sh -ec '
     done
 ' "$BENCH" "$OUT"
 
-python3 "$HERE/format_performance_report.py" "$OUT" "$CORES"
+python3 "$HERE/format-performance-report.py" "$OUT" "$CORES"

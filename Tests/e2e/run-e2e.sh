@@ -4,7 +4,7 @@
 # the installed program under a virtual display, press "NewMaze-Size3" where
 # the button is on screen, check the picture, turn the maze by dragging, then
 # close the window and expect exit status 0.
-# Usage: run_e2e.sh BUILD_DIR
+# Usage: run-e2e.sh BUILD_DIR
 set -eu
 BUILD_DIR=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -50,7 +50,7 @@ FOUND=""
 for _ in 1 2 3 4 5 6 7 8; do
     sleep 0.7
     import -window root "$WORK/maze.png"
-    if /usr/bin/python3 "$HERE/check_picture.py" maze "$WORK/maze.png" $((X + 10)) \
+    if /usr/bin/python3 "$HERE/check-picture.py" maze "$WORK/maze.png" $((X + 10)) \
         $((Y + MENU + 10)) $((SIDE - 20)) $((SIDE - 20)); then
         FOUND=yes
         break
@@ -65,7 +65,7 @@ sleep 0.5
 import -window root "$WORK/still1.png"
 sleep 0.5
 import -window root "$WORK/still2.png"
-/usr/bin/python3 "$HERE/check_picture.py" same "$WORK/still1.png" "$WORK/still2.png" $X $((Y + MENU)) \
+/usr/bin/python3 "$HERE/check-picture.py" same "$WORK/still1.png" "$WORK/still2.png" $X $((Y + MENU)) \
     "$SIDE" "$SIDE" || fail "the maze moved while at rest"
 
 # A drag from the corner across the view turns the maze.
@@ -77,18 +77,18 @@ done
 xdotool mouseup 1
 sleep 0.7
 import -window root "$WORK/turned.png"
-/usr/bin/python3 "$HERE/check_picture.py" differ "$WORK/still2.png" "$WORK/turned.png" $X $((Y + MENU)) \
+/usr/bin/python3 "$HERE/check-picture.py" differ "$WORK/still2.png" "$WORK/turned.png" $X $((Y + MENU)) \
     "$SIDE" "$SIDE" || fail "dragging did not turn the maze"
 
 # Under heavy load the first close request is now and then dropped before it
 # reaches the window (as a window manager's close button may be); a player
 # would press it again, and so does this test, once.
-/usr/bin/python3 "$HERE/close_window.py" "$WINDOW"
+/usr/bin/python3 "$HERE/close-window.py" "$WINDOW"
 STATUS=0
 for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$PID" 2>/dev/null; then
     echo "e2e: the first close request was not answered; asking again" >&2
-    /usr/bin/python3 "$HERE/close_window.py" "$WINDOW"
+    /usr/bin/python3 "$HERE/close-window.py" "$WINDOW"
 fi
 for _ in $(seq 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$PID" 2>/dev/null; then

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Asks an X11 window to close as a window manager's close button would:
-a WM_DELETE_WINDOW client message. Usage: close_window.py WINDOW_ID"""
+a WM_DELETE_WINDOW client message. Usage: close-window.py WINDOW_ID"""
 import sys
 
 from Xlib import X, display, protocol

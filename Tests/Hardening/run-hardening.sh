@@ -5,7 +5,7 @@
 # Each case must show its defined alert (compared with the same alert shown
 # by alert_probe through the program's presenter) or its quiet fallback,
 # must not crash, and what is left must keep working.
-# Usage: run_hardening.sh KESMOR ALERT_PROBE RESOURCE_DIR
+# Usage: run-hardening.sh KESMOR ALERT_PROBE RESOURCE_DIR
 set -eu
 KESMOR=$1
 PROBE=$2
@@ -133,7 +133,7 @@ make_a_maze() {
     # still spins from its start, so a later picture shows them.
     for _ in 1 2 3 4 5 6; do
         import -window root "$WORK/maze.png"
-        /usr/bin/python3 "$E2E/check_picture.py" maze "$WORK/maze.png" $((X + 10)) \
+        /usr/bin/python3 "$E2E/check-picture.py" maze "$WORK/maze.png" $((X + 10)) \
             $((Y + MENU + 10)) $((SIDE - 20)) $((SIDE - 20)) >/dev/null && return 0
         sleep 0.7
     done
@@ -169,9 +169,9 @@ expect_exit() {
 # Under heavy load a first close request is now and then dropped before it
 # reaches the window; like a player, ask once more.
 close_and_expect_success() {
-    /usr/bin/python3 "$E2E/close_window.py" "$1"
+    /usr/bin/python3 "$E2E/close-window.py" "$1"
     for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$PID" 2>/dev/null && /usr/bin/python3 "$E2E/close_window.py" "$1"
+    kill -0 "$PID" 2>/dev/null && /usr/bin/python3 "$E2E/close-window.py" "$1"
     expect_exit 0
 }
 
