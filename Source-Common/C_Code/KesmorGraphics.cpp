@@ -163,6 +163,15 @@ ErrorText SetUpGraphicsAsNeeded(ModelData *md)
     return nullptr;
 }
 
+void SetLevelPalette(ModelData *md, LevelPalette aPalette)
+{
+    if (md->itsLevelPalette == aPalette)
+        return;
+    md->itsLevelPalette = aPalette;
+    md->itsGraphics.itsTextureReady = false;
+    md->itsRedrawNeeded = true;
+}
+
 void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics)
 {
     DeleteNames(glDeleteBuffers, NamesOf(&aGraphics->itsVertexBuffers));

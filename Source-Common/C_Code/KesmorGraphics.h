@@ -23,6 +23,10 @@ void ClearUniformLocations(UniformLocationsGL *aLocations);
 ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 
+// Chooses the w-levels' colours. Needs only the model locked, not the
+// context: the hue texture is remade before the next frame.
+void SetLevelPalette(ModelData *md, LevelPalette aPalette);
+
 constexpr unsigned int kHueTextureWidth = 256;
 // Texel i is the colour of hue i/256, one RGBA byte quadruple each.
 void MakeHueTextureImage(uint8_t aPixels[kHueTextureWidth * 4]);

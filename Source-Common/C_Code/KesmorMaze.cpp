@@ -55,6 +55,7 @@ void SetUpModelData(ModelData *md)
     md->its4DShear = 1.0;
     md->its4DShearFactor = kDefaultShearFactor;
     md->itsRedrawNeeded = false;
+    md->itsLevelPalette = LevelPaletteHues;
 
     md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
     RandomGaussianVector(&md->itsAngularVelocity, 0.0625);  // a slow random spin from the start

@@ -97,6 +97,11 @@ typedef struct {
 
 typedef enum : int32_t { DragNone = 0, DragRotate = 1, DragSlider = 2 } DragType;
 
+// The colours of the w-levels: the hues (red to violet), or a map whose
+// colours stay apart under the common colour-vision deficiencies and whose
+// lightness rises with w.
+typedef enum : int32_t { LevelPaletteHues = 0, LevelPaletteColourBlind = 1 } LevelPalette;
+
 typedef enum : int32_t {
     SimulationNone = 0,
     SimulationPulseSlider = 1,
@@ -118,6 +123,7 @@ typedef struct ModelData {
     double its4DShear;  // its4DShearFactor × itsTrackRadius
     double its4DShearFactor;  // the player's setting, kMinShearFactor to kMaxShearFactor
     bool itsRedrawNeeded;  // asks the animation loop for one more frame
+    LevelPalette itsLevelPalette;  // the player's setting; the hue texture follows it
 
     Matrix4 itsObjectPlacement;  // renderer's scratch: the object being drawn
     Matrix4 itsViewPlacement;  // grid 0..n−1 to maze −1..1
