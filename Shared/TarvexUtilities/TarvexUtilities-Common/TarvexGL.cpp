@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -182,6 +183,29 @@ void SetUpTextureAllowing(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter,
     }
 }
 
+void MakeNextMipmapLevel(
+    const uint8_t *aLevel, unsigned int aWidth, unsigned int aHeight, uint8_t *aNextLevel)
+{
+    const unsigned int theNextWidth = aWidth > 1 ? aWidth / 2 : 1;
+    const unsigned int theNextHeight = aHeight > 1 ? aHeight / 2 : 1;
+    const unsigned int dx = aWidth > 1 ? 1 : 0, dy = aHeight > 1 ? 1 : 0;
+    for (unsigned int y = 0; y < theNextHeight; y++) {
+        const uint8_t *theLow = aLevel + (size_t)(2 * y * dy) * aWidth * 4;
+        const uint8_t *theHigh = theLow + (size_t)dy * aWidth * 4;
+        uint8_t *theOut = aNextLevel + (size_t)y * theNextWidth * 4;
+        for (unsigned int x = 0; x < theNextWidth; x++) {
+            const size_t a = (size_t)(2 * x * dx) * 4, b = a + dx * 4;
+            for (unsigned int c = 0; c < 4; c++) {
+                // Along the row first, then across the rows, each halving
+                // rounded half up: Mesa's bilinear blit rounds the same way.
+                const unsigned int theLowMean = (theLow[a + c] + theLow[b + c] + 1u) >> 1;
+                const unsigned int theHighMean = (theHigh[a + c] + theHigh[b + c] + 1u) >> 1;
+                theOut[4 * x + c] = (uint8_t)((theLowMean + theHighMean + 1u) >> 1);
+            }
+        }
+    }
+}
+
 void SetTextureImage(
     GLuint aTexture, unsigned int aWidth, unsigned int aHeight, const uint8_t *aPixels)
 {
@@ -190,7 +214,27 @@ void SetTextureImage(
     glBindTexture(GL_TEXTURE_2D, aTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)aWidth, (GLsizei)aHeight, 0, GL_RGBA,
         GL_UNSIGNED_BYTE, aPixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+
+    // The levels are made here rather than by glGenerateMipmap: on llvmpipe
+    // that compiles a blit shader first, a tenth of a second before the
+    // first frame, for the same bytes.
+    std::vector<uint8_t> theLevel(aPixels, aPixels + (size_t)aWidth * aHeight * 4);
+    std::vector<uint8_t> theNextLevel;
+    unsigned int w = aWidth, h = aHeight;
+    GLint theLevelNumber = 0;
+    while (w > 1 || h > 1) {
+        const unsigned int theNextWidth = w > 1 ? w / 2 : 1, theNextHeight = h > 1 ? h / 2 : 1;
+        theNextLevel.resize((size_t)theNextWidth * theNextHeight * 4);
+        MakeNextMipmapLevel(theLevel.data(), w, h, theNextLevel.data());
+        theLevelNumber++;
+        glTexImage2D(GL_TEXTURE_2D, theLevelNumber, GL_RGBA, (GLsizei)theNextWidth,
+            (GLsizei)theNextHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, theNextLevel.data());
+        theLevel.swap(theNextLevel);
+        w = theNextWidth;
+        h = theNextHeight;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, theLevelNumber);
 }
 
 bool IsPowerOfTwo(uint32_t x)

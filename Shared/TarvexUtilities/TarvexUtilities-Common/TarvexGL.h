@@ -51,9 +51,16 @@ inline void SetUpTexture(GLuint *aTexture, GLenum aWrapMode, GLenum aMinFilter,
         aCapabilities->itsAnisotropicFilteringAvailable);
 }
 // Uploads aWidth × aHeight RGBA pixels with mipmaps; ignores a texture name of
-// 0 and sides that are not powers of two.
+// 0 and sides that are not powers of two. The levels, down to 1 × 1, are the
+// ones glGenerateMipmap gives on Mesa, made on the processor; the texture's
+// GL_TEXTURE_MAX_LEVEL is the last of them.
 void SetTextureImage(
     GLuint aTexture, unsigned int aWidth, unsigned int aHeight, const uint8_t *aPixels);
+// The mipmap level below an RGBA image of aWidth × aHeight (powers of two,
+// not both 1) into aNextLevel, of max(1, aWidth/2) × max(1, aHeight/2): each
+// texel the mean of the 2 × 2 texels above it (2 × 1 along a side of 1).
+void MakeNextMipmapLevel(
+    const uint8_t *aLevel, unsigned int aWidth, unsigned int aHeight, uint8_t *aNextLevel);
 
 bool IsPowerOfTwo(uint32_t x);
 
