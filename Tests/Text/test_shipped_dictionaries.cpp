@@ -17,9 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const Char16 *const kKeys[] = {u"WindowTitle", u"Failed to get pixel format", u"NewMaze-Size2",
-    u"NewMaze-Size3", u"NewMaze-Size4", u"4D Shear", u"Kesmor", u"About Kesmor", u"Hide Kesmor",
-    u"Hide Others", u"Show All", u"Quit Kesmor", u"Help", u"Kesmor Help", u"Contact",
-    u"Translators", u"NSF", u"DefaultFileName", u"WidthLabel", u"HeightLabel"};
+    u"NewMaze-Size3", u"NewMaze-Size4", u"4D Shear", u"Kesmor", u"About Kesmor", u"Sound Effects",
+    u"Colour-Blind Palette", u"Hide Kesmor", u"Hide Others", u"Show All", u"Quit Kesmor", u"Help",
+    u"Kesmor Help", u"Contact", u"Translators", u"NSF", u"DefaultFileName", u"WidthLabel",
+    u"HeightLabel"};
 
 // The codes of the dictionaries in the resource folder the tests were given.
 std::set<std::string> ShippedCodes()
