@@ -3,6 +3,7 @@
 #include "KesmorGraphics.h"
 
 #include "KesmorBall.h"
+#include "KesmorLevelPalette.h"
 #include "KesmorMeshes.h"
 #include "TarvexGL.h"
 
@@ -66,11 +67,11 @@ ErrorText SetUpPrograms(GraphicsDataGL *g)
     return theError;
 }
 
-ErrorText SetUpHueTexture(GraphicsDataGL *g)
+ErrorText SetUpHueTexture(GraphicsDataGL *g, LevelPalette aPalette)
 {
     SetUpTexture(&g->itsHueTexture, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, 1, &g->itsCapabilities);
     uint8_t thePixels[kHueTextureWidth * 4];
-    MakeHueTextureImage(thePixels);
+    MakeHueTextureImage(thePixels, aPalette);
     SetTextureImage(g->itsHueTexture, kHueTextureWidth, 1, thePixels);
     return GetOpenGLErrorText();
 }
@@ -137,7 +138,7 @@ ErrorText SetUpGraphicsAsNeeded(ModelData *md)
     }
 
     if (!g->itsTextureReady) {
-        theError = SetUpHueTexture(g);
+        theError = SetUpHueTexture(g, md->itsLevelPalette);
         if (theError != nullptr)
             return theError;
         g->itsTextureReady = true;
@@ -244,11 +245,11 @@ void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities)
     aCapabilities->itsAnisotropicFilteringAvailable = false;
 }
 
-void MakeHueTextureImage(uint8_t aPixels[kHueTextureWidth * 4])
+void MakeHueTextureImage(uint8_t aPixels[kHueTextureWidth * 4], LevelPalette aPalette)
 {
     for (unsigned int i = 0; i < kHueTextureWidth; i++) {
         double theColor[4];
-        GetHueColor((double)i / (double)kHueTextureWidth, theColor);
+        GetPaletteColor(aPalette, (double)i / (double)kHueTextureWidth, theColor);
         for (int c = 0; c < 4; c++)
             aPixels[4 * i + c] =
                 theColor[c] == 1.0 ? 255 : (uint8_t)std::floor(256.0 * theColor[c]);

@@ -28,5 +28,6 @@ void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 void SetLevelPalette(ModelData *md, LevelPalette aPalette);
 
 constexpr unsigned int kHueTextureWidth = 256;
-// Texel i is the colour of hue i/256, one RGBA byte quadruple each.
-void MakeHueTextureImage(uint8_t aPixels[kHueTextureWidth * 4]);
+// Texel i is the palette's colour at hue i/256, one RGBA byte quadruple each.
+void MakeHueTextureImage(
+    uint8_t aPixels[kHueTextureWidth * 4], LevelPalette aPalette = LevelPaletteHues);

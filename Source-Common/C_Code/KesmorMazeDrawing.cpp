@@ -5,6 +5,7 @@
 #include "KesmorBall.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorFrameUniforms.h"
+#include "KesmorLevelPalette.h"
 #include "KesmorMaze.h"
 #include "KesmorMeshes.h"
 #include "TarvexFailures.h"
@@ -60,22 +61,25 @@ struct TrackPass {
     GLuint itsVertexArray;
     void (*itsBindVertexArray)(GLuint);
     double itsScale[3];
-    void (*itsSetLevelHue)(const UniformLocationsGL &, unsigned int aMazeSize, unsigned int aW);
+    void (*itsSetLevelHue)(
+        const UniformLocationsGL &, LevelPalette, unsigned int aMazeSize, unsigned int aW);
     int itsDirectionCount;
     int itsEdges[3];  // the outbound edge each direction needs, or kAtEveryNode
     const Matrix4 *itsFrames;  // one per direction
     void (*itsDrawMesh)(void);
 };
 
-void SetLevelColor(const UniformLocationsGL &L, unsigned int n, unsigned int w)
+void SetLevelColor(
+    const UniformLocationsGL &L, LevelPalette aPalette, unsigned int n, unsigned int w)
 {
     double theColor[4];
-    GetHueColor(GetLevelHue(n, w), theColor);
+    GetLevelColor(aPalette, n, w, theColor);
     SetColorUniform(L.itsColor, theColor);
 }
 
-// A w-track blends from its level's hue to the next level's.
-void SetLevelHues(const UniformLocationsGL &L, unsigned int n, unsigned int w)
+// A w-track blends from its level's hue to the next level's; the hue texture
+// holds the palette.
+void SetLevelHues(const UniformLocationsGL &L, LevelPalette, unsigned int n, unsigned int w)
 {
     SetUniform1f(L.itsHueA, GetLevelHue(n, w));
     SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
@@ -104,7 +108,7 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
     int theDirectionSet = -1;
 
     for (unsigned int w = 0; w < n; w++) {
-        aPass.itsSetLevelHue(L, n, w);
+        aPass.itsSetLevelHue(L, md->itsLevelPalette, n, w);
         const double s = GetScaled4DShear(n, md->its4DShear, w);
         ForEachNodeOfLevel(n, w, [&](MazePoint p) {
             const MazeNode &N = md->itsNodes[p.x][p.y][p.z][p.w];
@@ -197,7 +201,7 @@ void DrawSlider(ModelData *md)
         p[theSlider->itsDirection] += (double)theSlider->itsDistance;
 
     double theColor[4];
-    GetHueColor(GetLevelHue(n, p[3]), theColor);
+    GetLevelColor(md->itsLevelPalette, n, p[3], theColor);
     for (int i = 0; i < 3; i++)
         theColor[i] = 0.625 + 0.375 * theColor[i];  // a paler tone than the nodes
     if (md->itsSimulation == SimulationPulseSlider) {
@@ -226,7 +230,7 @@ void DrawGoal(ModelData *md)
 
     double theColor[4] = {1.0, 1.0, 1.0, 1.0};
     if (!md->itsMazeIsSolved)
-        GetHueColor(GetLevelHue(n, md->itsGoal.w), theColor);
+        GetLevelColor(md->itsLevelPalette, n, md->itsGoal.w, theColor);
     if (md->itsSimulation == SimulationFlashGoal) {
         // White once and back: the flash lasts π/32 seconds.
         const double v = std::sin(32.0 * md->itsSimulationElapsedTime);
