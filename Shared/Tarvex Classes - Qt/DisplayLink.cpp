@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DisplayLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include <pthread.h>
 
 // What a running thread and its link share. The thread keeps it alive, so a
 // released thread that outlives its link touches nothing that has gone.
@@ -13,7 +16,10 @@ struct DisplayLink::Run {
     bool itsStopRequested = false;
     bool itsReleased = false;
     bool itsFinished = false;
+    bool itsWakeRequested = false;  // since the running callback began
+    bool itsParkRequested = false;  // by the running callback
     std::shared_ptr<std::atomic<double>> itsPeriod;
+    std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
 };
 
 thread_local DisplayLink::Run *DisplayLink::tCurrentRun = nullptr;
@@ -21,6 +27,7 @@ thread_local DisplayLink::Run *DisplayLink::tCurrentRun = nullptr;
 DisplayLink::DisplayLink(std::function<void()> aCallback)
     : itsCallback(std::move(aCallback))
     , itsPeriod(std::make_shared<std::atomic<double>>(1.0 / 60.0))
+    , itsTickCount(std::make_shared<std::atomic<uint64_t>>(0))
 {
 }
 
@@ -38,36 +45,71 @@ void DisplayLink::start()
 {
     if (itsRunning)
         return;
-    itsRun = std::make_shared<Run>();
-    itsRun->itsPeriod = itsPeriod;
+    std::shared_ptr<Run> theRun = std::make_shared<Run>();
+    theRun->itsPeriod = itsPeriod;
+    theRun->itsTickCount = itsTickCount;
+    {
+        std::lock_guard<std::mutex> theGuard(itsRunGuard);
+        itsRun = theRun;
+    }
     itsRunning = true;
-    itsThread = std::thread(&DisplayLink::RunLoop, itsRun, itsCallback);
+    itsThread = std::thread(&DisplayLink::RunLoop, theRun, itsCallback);
 }
 
 void DisplayLink::stop()
 {
     if (!itsRunning)
         return;
+    std::shared_ptr<Run> theRun;
+    {
+        std::lock_guard<std::mutex> theGuard(itsRunGuard);
+        theRun = itsRun;
+    }
     bool theThreadIsReleased;
     {
-        std::unique_lock<std::mutex> theLock(itsRun->itsMutex);
-        itsRun->itsStopRequested = true;
-        itsRun->itsChange.notify_all();
-        itsRun->itsChange.wait(
-            theLock, [this] { return itsRun->itsFinished || itsRun->itsReleased; });
-        theThreadIsReleased = !itsRun->itsFinished;
+        std::unique_lock<std::mutex> theLock(theRun->itsMutex);
+        theRun->itsStopRequested = true;
+        theRun->itsChange.notify_all();
+        theRun->itsChange.wait(
+            theLock, [&theRun] { return theRun->itsFinished || theRun->itsReleased; });
+        theThreadIsReleased = !theRun->itsFinished;
     }
     if (theThreadIsReleased)
         itsThread.detach();
     else
         itsThread.join();
-    itsRun.reset();
+    {
+        std::lock_guard<std::mutex> theGuard(itsRunGuard);
+        itsRun.reset();
+    }
     itsRunning = false;
 }
 
 bool DisplayLink::isRunning() const
 {
     return itsRunning;
+}
+
+void DisplayLink::wake()
+{
+    std::shared_ptr<Run> theRun;
+    {
+        std::lock_guard<std::mutex> theGuard(itsRunGuard);
+        theRun = itsRun;
+    }
+    if (theRun == nullptr)
+        return;
+    std::lock_guard<std::mutex> theGuard(theRun->itsMutex);
+    theRun->itsWakeRequested = true;
+    theRun->itsChange.notify_all();
+}
+
+void DisplayLink::ParkCurrentThread()
+{
+    if (tCurrentRun == nullptr)
+        return;
+    std::lock_guard<std::mutex> theGuard(tCurrentRun->itsMutex);
+    tCurrentRun->itsParkRequested = true;
 }
 
 void DisplayLink::ReleaseCurrentThread()
@@ -84,8 +126,16 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
     using Clock = std::chrono::steady_clock;
     Clock::time_point theNextTick = Clock::now();
     tCurrentRun = aRun.get();
+    pthread_setname_np(pthread_self(), "display link");
 
     for (;;) {
+        {
+            // A wake from here on is one the callback may not have seen.
+            std::lock_guard<std::mutex> theGuard(aRun->itsMutex);
+            aRun->itsWakeRequested = false;
+            aRun->itsParkRequested = false;
+        }
+        aRun->itsTickCount->fetch_add(1);
         aCallback();
 
         Clock::duration thePeriod = std::chrono::duration_cast<Clock::duration>(
@@ -98,6 +148,14 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
 
         std::unique_lock<std::mutex> theLock(aRun->itsMutex);
         aRun->itsReleased = false;  // back from the callback: a stop may wait for it again
+        if (aRun->itsParkRequested && !aRun->itsWakeRequested) {
+            aRun->itsChange.wait(
+                theLock, [&aRun] { return aRun->itsStopRequested || aRun->itsWakeRequested; });
+            if (aRun->itsStopRequested)
+                break;
+            // Paced from the wake: the tick after it comes a refresh later.
+            theNextTick = std::max(theNextTick, Clock::now());
+        }
         if (aRun->itsChange.wait_until(
                 theLock, theNextTick, [&aRun] { return aRun->itsStopRequested; }))
             break;

@@ -4,11 +4,16 @@
 // Buffer swaps do not wait for a vertical refresh everywhere (Xvfb, software
 // GL), so the link paces itself on a steady schedule. When a callback takes
 // longer than a refresh the missed ticks are dropped, never queued up.
+//
+// A callback that finds nothing to do may park its thread: it then sleeps,
+// with no timer, until wake() or stop(), so a still picture costs nothing.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class DisplayLink {
@@ -29,6 +34,18 @@ public:
     void stop();
     bool isRunning() const;
 
+    // Any thread: a parked link ticks again, at once or a refresh after its
+    // last tick, whichever is later; a ticking link does not park after the
+    // callback that is running now. Does nothing when the link is stopped.
+    void wake();
+    // Callbacks so far, for tests and measurements.
+    uint64_t tickCount() const { return itsTickCount->load(); }
+
+    // Called by a callback that found nothing to do: once it returns, its
+    // thread sleeps until the next wake() or stop(), unless a wake() came
+    // while it ran. Does nothing on a thread that is not a display link's.
+    static void ParkCurrentThread();
+
     // Called by a callback before it waits for the thread that stops the
     // link (an alert shown on the main thread): a stop() then leaves this
     // thread alone instead of waiting for a callback that waits for it.
@@ -43,7 +60,9 @@ private:
 
     std::function<void()> itsCallback;
     std::thread itsThread;
+    std::mutex itsRunGuard;  // over itsRun, which wake() reads on any thread
     std::shared_ptr<Run> itsRun;  // shared with the running thread, which may outlive the link
     std::atomic<bool> itsRunning {false};
     std::shared_ptr<std::atomic<double>> itsPeriod;
+    std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
 };

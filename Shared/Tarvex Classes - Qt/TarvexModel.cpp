@@ -57,8 +57,16 @@ void TarvexModel::unlockModelData(ModelData **aModelData)
         AssertionFailure(__FILE__, __LINE__, "-[TarvexModel unlockModelData:]",
             "Bad input received in TarvexModel -unlockModelData");
 
+    if (itsUnlockHook)
+        itsUnlockHook(*aModelData);
     itsModelDataLock.unlock();
     *aModelData = nullptr;
+}
+
+void TarvexModel::setUnlockHook(std::function<void(ModelData *md)> aHook)
+{
+    std::lock_guard<std::mutex> theGuard(itsModelDataLock);
+    itsUnlockHook = std::move(aHook);
 }
 
 unsigned int TarvexModel::LiveModelCount(void)

@@ -11,6 +11,7 @@
 // ModelDataLock below runs that pattern for one scope.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -40,11 +41,19 @@ public:
     // Main thread only, like the making and releasing of models.
     static unsigned int LiveModelCount(void);
 
+    // Called at every unlock, on the unlocking thread, with the record while
+    // the lock is still held: the view wakes its animation there when what it
+    // sees asks for frames, so no handler has to remember to. It must not
+    // lock the model. Set from a thread that does not hold the lock; null
+    // takes it away.
+    void setUnlockHook(std::function<void(ModelData *md)> aHook);
+
 private:
     TarvexModel() = default;
 
     ModelData *itsModelDataPROTECTED = nullptr;
     std::mutex itsModelDataLock;  // not recursive: locking twice is a bug
+    std::function<void(ModelData *md)> itsUnlockHook;  // under the lock
     bool itsIsCounted = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -148,6 +149,8 @@ void TarvexViewQt::setUpDisplayLink()
     if (itsDisplayLink != nullptr)
         return;
     itsDisplayLink.reset(new DisplayLink([this] { updateAnimation(); }));
+    // Whoever changes the model wakes the link as the lock is released.
+    itsModel->setUnlockHook([this](ModelData *md) { wakeAnimationIfWanted(md); });
     // The link keeps the pace of the screen the view is on, also when the
     // window moves to another screen or the screen's mode changes.
     connect(this, &QWindow::screenChanged, this, &TarvexViewQt::followScreen);
@@ -178,6 +181,7 @@ void TarvexViewQt::shutDownDisplayLink()
 {
     if (itsDisplayLink == nullptr)
         return;
+    itsModel->setUnlockHook(nullptr);
     pauseAnimation();
     itsDisplayLink.reset();
 }
@@ -186,12 +190,30 @@ void TarvexViewQt::pauseAnimation()
 {
     if (itsDisplayLink != nullptr && itsDisplayLink->isRunning())
         itsDisplayLink->stop();
+    // A restart measures the time since the last tick, clamped by the simulation.
+    itsTickFollowsAPark = false;
 }
 
 void TarvexViewQt::resumeAnimation()
 {
     if (itsDisplayLink != nullptr && !itsDisplayLink->isRunning())
         itsDisplayLink->start();
+}
+
+uint64_t TarvexViewQt::animationTicks() const
+{
+    return itsDisplayLink != nullptr ? itsDisplayLink->tickCount() : 0;
+}
+
+bool TarvexViewQt::animationWantsFrames(ModelData *md) const
+{
+    return !itsWindowIsMiniaturized && itsViewIsVisible && SimulationWantsUpdates(md);
+}
+
+void TarvexViewQt::wakeAnimationIfWanted(ModelData *md)
+{
+    if (itsDisplayLink != nullptr && animationWantsFrames(md))
+        itsDisplayLink->wake();
 }
 
 bool TarvexViewQt::isAnimationRunning() const
@@ -212,10 +234,19 @@ int32_t TarvexViewQt::updateAnimation()
         double theNow = CurrentTime();
         double theElapsed = theNow - itsLastUpdateTime;
         itsLastUpdateTime = theNow;
+        // After a park the first step is one refresh, as it was when the
+        // link ticked all the time.
+        if (itsTickFollowsAPark.exchange(false))
+            theElapsed = std::min(theElapsed, 1.0 / itsDisplayLink->refreshRate());
 
-        if (!itsWindowIsMiniaturized && itsViewIsVisible && SimulationWantsUpdates(md)) {
+        if (animationWantsFrames(md)) {
             SimulationUpdate(md, theElapsed);
             drawWithModelData(md, &theMessage, &theTitle);
+        }
+        // Nothing can change: sleep until the unlock hook sees a change.
+        if (!animationWantsFrames(md)) {
+            itsTickFollowsAPark = true;
+            DisplayLink::ParkCurrentThread();
         }
     }
 

@@ -85,6 +85,9 @@ public:
     bool isShownOnScreen() const;
     // Ticks per second of the display link, for tests and measurements.
     double displayLinkRate() const;
+    // Display-link callbacks so far, for tests and measurements: none while
+    // nothing can change.
+    uint64_t animationTicks() const;
 
     int32_t updateAnimation();
     void drawRect();
@@ -129,6 +132,10 @@ private:
     void updateCachedSize();
     void followScreen(QScreen *aScreen);
     void handleExposure();
+    // The model's unlock hook: wakes the parked display link when the record
+    // asks for frames that the link would draw.
+    void wakeAnimationIfWanted(ModelData *md);
+    bool animationWantsFrames(ModelData *md) const;
 
     QSurfaceFormat itsPixelFormat;
     std::unique_ptr<QOpenGLContext> itsContext;
@@ -141,6 +148,9 @@ private:
     std::atomic<bool> itsDrawErrorHasOccurred {false};
     std::unique_ptr<DisplayLink> itsDisplayLink;
     double itsLastUpdateTime;  // under the model lock
+    // The display link parked after its last tick, so the next one comes
+    // after a wait that is no frame's time.
+    std::atomic<bool> itsTickFollowsAPark {false};
 
     // Read by the display-link thread, written on the main thread.
     std::atomic<bool> itsWindowIsMiniaturized {false};

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display link: steady ticks on its own thread, a stop that waits for
-// the running callback, and no pile-up of ticks behind a slow callback.
+// the running callback, no pile-up of ticks behind a slow callback, and a
+// thread that parks when its callback has nothing to do until it is woken.
 #include "DisplayLink.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -133,3 +135,116 @@ TEST(DisplayLink, AReleasedThreadThatIsNotStoppedGoesOnTicking)
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(theCalls, theCount);  // and this stop did wait for it
 }
+
+namespace {
+
+// Runs until aCondition holds, for at most two seconds: how long a busy
+// machine may take to schedule a thread, not a figure that is measured.
+bool WaitFor(const std::function<bool()> &aCondition)
+{
+    for (int i = 0; i < 2000 && !aCondition(); i++)
+        std::this_thread::sleep_for(1ms);
+    return aCondition();
+}
+
+TEST(DisplayLinkParking, AParkedLinkDoesNotTickUntilWokenAndParksAgain)
+{
+    std::atomic<int> theCalls {0};
+    DisplayLink theLink([&] {
+        theCalls++;
+        DisplayLink::ParkCurrentThread();
+    });
+    theLink.setRefreshRate(200.0);
+    theLink.start();
+    ASSERT_TRUE(WaitFor([&] { return theCalls == 1; }));
+    std::this_thread::sleep_for(300ms);  // 60 ticks if it did not park
+    EXPECT_EQ(theCalls, 1);
+    EXPECT_EQ(theLink.tickCount(), 1u);
+    EXPECT_TRUE(theLink.isRunning());  // parked, not stopped
+
+    for (int theWake = 2; theWake <= 4; theWake++) {
+        theLink.wake();
+        EXPECT_TRUE(WaitFor([&] { return theCalls == theWake; })) << theWake;
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(theCalls, theWake);  // one tick for each wake
+    }
+    theLink.stop();
+    EXPECT_FALSE(theLink.isRunning());
+}
+
+TEST(DisplayLinkParking, AWakeDuringTheCallbackCancelsItsPark)
+{
+    // The change came after the callback had looked: it must see it next tick.
+    std::atomic<int> theCalls {0};
+    DisplayLink *theLinkInCallback = nullptr;
+    DisplayLink theLink([&] {
+        DisplayLink::ParkCurrentThread();
+        if (theCalls++ == 0)
+            theLinkInCallback->wake();
+    });
+    theLinkInCallback = &theLink;
+    theLink.setRefreshRate(200.0);
+    theLink.start();
+    EXPECT_TRUE(WaitFor([&] { return theCalls == 2; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(theCalls, 2);
+    theLink.stop();
+}
+
+TEST(DisplayLinkParking, WakesKeepThePaceOfTheRefreshRate)
+{
+    std::atomic<int> theCalls {0};
+    DisplayLink theLink([&] {
+        theCalls++;
+        DisplayLink::ParkCurrentThread();
+    });
+    theLink.setRefreshRate(20.0);
+    theLink.start();
+    // Woken all the time for 300 ms: about 7 ticks at 20 per second, not hundreds.
+    auto theEnd = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < theEnd) {
+        theLink.wake();
+        std::this_thread::sleep_for(1ms);
+    }
+    theLink.stop();
+    EXPECT_GE(theCalls, 2);
+    EXPECT_LE(theCalls, 8);
+}
+
+TEST(DisplayLinkParking, AStopEndsAParkedLinkAndAStoppedLinkIgnoresWakes)
+{
+    std::atomic<int> theCalls {0};
+    DisplayLink theLink([&] {
+        theCalls++;
+        DisplayLink::ParkCurrentThread();
+    });
+    theLink.wake();  // not running: nothing starts
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(theLink.isRunning());
+    EXPECT_EQ(theCalls, 0);
+
+    theLink.start();
+    ASSERT_TRUE(WaitFor([&] { return theCalls == 1; }));
+    theLink.stop();  // would wait for ever if a parked thread did not hear it
+    EXPECT_FALSE(theLink.isRunning());
+    theLink.wake();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(theCalls, 1);
+
+    theLink.start();  // a restart ticks at once, parked or not before
+    EXPECT_TRUE(WaitFor([&] { return theCalls == 2; }));
+    theLink.stop();
+}
+
+TEST(DisplayLinkParking, ParkingOffALinksThreadDoesNothing)
+{
+    DisplayLink::ParkCurrentThread();  // the test's own thread: no link, no effect
+    std::atomic<int> theTicks {0};
+    DisplayLink theLink([&] { theTicks++; });
+    theLink.setRefreshRate(100.0);
+    theLink.start();
+    EXPECT_TRUE(WaitFor([&] { return theTicks >= 5; }));  // never parks by itself
+    theLink.stop();
+}
+
+}  // namespace

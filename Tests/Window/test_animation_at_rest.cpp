@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The animation loop at rest: the display link stays running but does not
+// tick while nothing can change, and any change made under the model lock
+// (a new maze, a spin, a redraw request), or the view coming back on screen
+// with something to animate, wakes it without the changer asking.
+#include "KesmorGameView.h"
+#include "KesmorModelData.h"
+#include "KesmorSimulation.h"
+#include "KesmorWindowController.h"
+#include "ProcessEvents.h"
+#include "TarvexWindowQt.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class AnimationAtRest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        itsController.reset(new KesmorWindowController);
+        ASSERT_TRUE(itsController->init());
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }));
+        itsController->window()->activateWindow();
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }));
+        itsController->resetButton(0)->click();
+        Stop();
+        ASSERT_TRUE(WaitUntilAtRest());
+    }
+    void TearDown() override { itsController.reset(); }
+
+    KesmorGameView *view() const { return itsController->gameView(); }
+
+    void Change(const std::function<void(ModelData *)> &aChange)
+    {
+        ModelDataLock theModelData(*itsController->model());
+        aChange(theModelData.get());
+    }
+    // No spin, no pulse, no redraw asked for.
+    void Stop()
+    {
+        Change([](ModelData *md) {
+            md->itsAngularVelocity = {0, 0, 0};
+            SimulationEnd(md);
+        });
+    }
+    // The ticks have stopped: none over 300 ms (the frame under way and the
+    // one a change asked for may still come first).
+    bool WaitUntilAtRest()
+    {
+        uint64_t theTicks = view()->animationTicks();
+        for (int theTry = 0; theTry < 30; theTry++) {
+            ProcessEventsFor(300);
+            if (view()->animationTicks() == theTicks)
+                return true;
+            theTicks = view()->animationTicks();
+        }
+        return false;
+    }
+
+    std::unique_ptr<KesmorWindowController> itsController;
+};
+
+TEST_F(AnimationAtRest, TheRunningLinkDoesNotTickWhileNothingCanChange)
+{
+    uint64_t theTicks = view()->animationTicks(), theFrames = view()->framesDrawn();
+    ProcessEventsFor(500);  // 30 ticks at 60 per second if it still ticked
+    EXPECT_EQ(view()->animationTicks(), theTicks);
+    EXPECT_EQ(view()->framesDrawn(), theFrames);
+    EXPECT_TRUE(view()->isAnimationRunning());  // parked, not paused
+}
+
+TEST_F(AnimationAtRest, EveryChangeUnderTheLockWakesTheLinkAndItRestsAgain)
+{
+    struct {
+        const char *itsName;
+        std::function<void(AnimationAtRest &)> itsChange;
+    } const theCases[] = {
+        {"redraw request",
+            [](AnimationAtRest &t) {
+                t.Change([](ModelData *md) { md->itsRedrawNeeded = true; });
+            }},
+        {"spin",
+            [](AnimationAtRest &t) {
+                t.Change([](ModelData *md) { md->itsAngularVelocity = {0.2, 0.1, 0}; });
+            }},
+        {"new maze", [](AnimationAtRest &t) { t.itsController->resetButton(1)->click(); }},
+    };
+    for (const auto &c : theCases) {
+        uint64_t theTicks = view()->animationTicks(), theFrames = view()->framesDrawn();
+        c.itsChange(*this);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theFrames; }, 10000))
+            << c.itsName;
+        EXPECT_GT(view()->animationTicks(), theTicks) << c.itsName;
+        Stop();
+        EXPECT_TRUE(WaitUntilAtRest()) << c.itsName;
+    }
+}
+
+TEST_F(AnimationAtRest, TheViewBackOnScreenWakesALinkThatRestedWhileItWasHidden)
+{
+    // Only the view goes: the window keeps the focus, so the link stays running.
+    view()->widget()->hide();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !view()->isShownOnScreen(); }));
+    ProcessEventsFor(200);
+    ASSERT_TRUE(view()->isAnimationRunning());
+    Change([](ModelData *md) { md->itsAngularVelocity = {0.2, 0.1, 0}; });
+    uint64_t theTicks = view()->animationTicks();
+    ProcessEventsFor(300);
+    // Nothing is drawn off screen, so the spin alone does not keep it ticking.
+    EXPECT_LE(view()->animationTicks(), theTicks + 1);
+
+    uint64_t theFrames = view()->framesDrawn();
+    view()->widget()->show();
+    // The exposure draws a frame itself; the spin needs the link for the rest.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return view()->animationTicks() > theTicks + 5; }, 10000));
+    EXPECT_GT(view()->framesDrawn(), theFrames + 5);
+}
+
+}  // namespace
