@@ -69,6 +69,8 @@ void SetUpModelData(ModelData *md)
 
     md->itsSimulation = SimulationNone;
     md->itsSimulationElapsedTime = 0.0;
+
+    md->itsKeyboardMotion = KeyboardMotion {};
 }
 
 void ShutDownModelData(ModelData *md)
@@ -139,6 +141,9 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     FindFurthestPoint(md, a, &b);
     md->itsSlider = {SliderAtNode, a, 0, 0.0f};
     md->itsGoal = b;
+    // A glide of the old ball has nowhere to go in the new maze.
+    md->itsKeyboardMotion.itsBallIsGliding = false;
+    md->itsKeyboardMotion.itsHasNextBallKey = false;
 
     if (!gFirstMazeMade) {
         SimulationEnd(md);

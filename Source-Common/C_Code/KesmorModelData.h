@@ -108,6 +108,27 @@ typedef enum : int32_t {
     SimulationFlashGoal = 2
 } SimulationType;
 
+// A ball key: one edge in a screen direction, or one step up or down in w.
+typedef enum : int32_t {
+    BallKeyLeft = 0,
+    BallKeyRight = 1,
+    BallKeyUp = 2,
+    BallKeyDown = 3,
+    BallKeyUpInW = 4,
+    BallKeyDownInW = 5
+} BallKey;
+
+// What the keys have set going, played out frame by frame.
+typedef struct {
+    bool itsBallIsGliding;  // the ball glides along its edge to itsGlideEnd
+    float itsGlideEnd;  // 0 (the edge's itsNode) or 1 (its far end)
+    bool itsHasNextBallKey;  // a ball key pressed during the glide, taken at its end
+    BallKey itsNextBallKey;
+    bool itsViewIsTurning;  // itsOrientation eases from itsTurnStart to itsTurnEnd
+    Isometry itsTurnStart, itsTurnEnd;
+    double itsTurnElapsedTime;  // seconds
+} KeyboardMotion;
+
 typedef struct ModelData {
     GraphicsDataGL itsGraphics;
 
@@ -144,6 +165,8 @@ typedef struct ModelData {
     double itsSimulationElapsedTime;  // seconds since a simulation began or ended
 
     bool itsMazeIsSolved;
+
+    KeyboardMotion itsKeyboardMotion;
 } ModelData;
 
 // The three functions through which TarvexModel knows the record.

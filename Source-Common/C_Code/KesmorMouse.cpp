@@ -4,6 +4,7 @@
 #include "KesmorMouse.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorKeyboard.h"
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "TarvexFailures.h"
@@ -120,6 +121,22 @@ Vector4 GetTrackballPoint(Vector4 aViewPoint)
     return {u / rho, v / rho, 0.0, 1.0};
 }
 
+double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest)
+{
+    const Isometry &q = anOrientation;
+    *aNearest = {1.0, 0.0, 0.0, 0.0};
+    double theBestScore = 0.0;
+    for (const Isometry &theEntry : AxisAlignedOrientations) {
+        const double theScore =
+            theEntry.a * q.a + theEntry.b * q.b + theEntry.c * q.c + theEntry.d * q.d;
+        if (theScore > theBestScore) {
+            *aNearest = theEntry;
+            theBestScore = theScore;
+        }
+    }
+    return theBestScore;
+}
+
 namespace {
 
 // The whole line through the eye and the mouse's point counts, so the test
@@ -147,6 +164,7 @@ bool RayHitsSlider(ModelData *md, const HitTestRay &aRay)
 
 void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
 {
+    FinishKeyboardMotion(md);  // the hand takes over from the keys
     md->itsDragInProgress = true;
     const Vector4 p = MouseLocationToViewPoint(aLocation);
     md->itsPrevDragPoint = p;
@@ -228,18 +246,9 @@ void HandleMouseUp(ModelData *md)
                 v = {v.x * theFactor, v.y * theFactor, v.z * theFactor};
             }
 
-            const Isometry &q = md->itsOrientation;
-            Isometry theBest = {1.0, 0.0, 0.0, 0.0};
-            double theBestScore = 0.0;
-            for (const Isometry &theEntry : AxisAlignedOrientations) {
-                const double theScore =
-                    theEntry.a * q.a + theEntry.b * q.b + theEntry.c * q.c + theEntry.d * q.d;
-                if (theScore > theBestScore) {
-                    theBest = theEntry;
-                    theBestScore = theScore;
-                }
-            }
-
+            Isometry theBest;
+            const double theBestScore =
+                FindNearestAxisAlignedOrientation(md->itsOrientation, &theBest);
             if (theBestScore > kSnapScore) {
                 md->itsOrientation = theBest;
                 md->itsAngularVelocity = {0.0, 0.0, 0.0};

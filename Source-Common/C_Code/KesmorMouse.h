@@ -28,6 +28,9 @@ typedef struct {
 
 // The 24 rotations that map each axis onto an axis, each as q and −q.
 extern const Isometry AxisAlignedOrientations[48];
+// The entry of AxisAlignedOrientations nearest to anOrientation (the largest
+// four-component dot product; the first of equals), and that dot product.
+double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest);
 
 void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime);
 void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime);

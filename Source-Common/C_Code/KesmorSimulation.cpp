@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorSimulation.h"
 
+#include "KesmorKeyboard.h"
 #include "TarvexFailures.h"
 #include "TarvexRotations.h"
 
@@ -39,6 +40,7 @@ void SimulationUpdate(ModelData *md, double anElapsedTime)
     Isometry theIncrement;
     MakeIsometryFromVelocity(GeometrySpherical, &md->itsAngularVelocity, &theIncrement, theStep);
     ComposeIsometries(GeometrySpherical, &md->itsOrientation, &theIncrement, &md->itsOrientation);
+    AdvanceKeyboardMotion(md, theStep);
 
     if (md->itsSimulation == SimulationFlashGoal
         && md->itsSimulationElapsedTime >= kGoalFlashDuration) {
@@ -54,7 +56,7 @@ bool SimulationWantsUpdates(ModelData *md)
     // Written as != so that a component that is not a number counts as spinning.
     return md->itsAngularVelocity.x != 0.0 || md->itsAngularVelocity.y != 0.0
         || md->itsAngularVelocity.z != 0.0 || md->itsSimulation != SimulationNone
-        || md->itsRedrawNeeded;
+        || md->itsRedrawNeeded || KeyboardMotionIsRunning(md);
 }
 
 void SimulationSliderGrabbed(ModelData *md)

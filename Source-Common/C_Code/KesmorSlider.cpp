@@ -55,10 +55,25 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
     if (Length3D(&theMotion) <= kDragThreshold)
         return;
 
-    Vector4 theGridPoint;
-    GetSliderPosition(md, &theGridPoint);
     if (md->itsMazeSize < 2)
         AssertionFailure(__FILE__, __LINE__, "DragSliderFromNode", "Maze size must be at least 2");
+
+    unsigned int theDirection = 0;
+    bool theForward = false;
+    if (!ChooseSliderEdge(md, theMotion.x, theMotion.y, &theDirection, &theForward))
+        return;
+    if (!PutSliderOnEdge(&theSlider, theDirection, theForward))
+        AssertionFailure(__FILE__, __LINE__, "DragSliderFromNode",
+            "Internal error:  maze contains invalid inbound edge");
+
+    // The motion that chose the edge also moves the ball along it.
+    DragSliderAlongEdge(md, aMousePoint);
+}
+
+void GetSliderScreenDirections(ModelData *md, double aDirections[4][2])
+{
+    Vector4 theGridPoint;
+    GetSliderPosition(md, &theGridPoint);
 
     Matrix4 R;
     MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, R);
@@ -84,17 +99,26 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
             S[d][0] /= theLength;
             S[d][1] /= theLength;
         }
+        aDirections[d][0] = S[d][0];
+        aDirections[d][1] = S[d][1];
     }
+}
+
+bool ChooseSliderEdge(
+    ModelData *md, double aMotionX, double aMotionY, unsigned int *aDirection, bool *aForward)
+{
+    double S[4][2];
+    GetSliderScreenDirections(md, S);
 
     // Strictly greater only: among equal values the lower direction, and
     // within a direction forward, wins.
-    const MazeNode &theNode = md->itsNodes[theSlider.itsNode.x][theSlider.itsNode.y]
-                                          [theSlider.itsNode.z][theSlider.itsNode.w];
+    const MazePoint &p = md->itsSlider.itsNode;
+    const MazeNode &theNode = md->itsNodes[p.x][p.y][p.z][p.w];
     double theBest = 0.0;
     int theDirection = -1;
     bool theForward = false;
     for (int d = 0; d < 4; d++) {
-        const double t = theMotion.x * S[d][0] + theMotion.y * S[d][1];
+        const double t = aMotionX * S[d][0] + aMotionY * S[d][1];
         if (theNode.itsOutbound[d] && t > theBest) {
             theDirection = d;
             theForward = true;
@@ -106,23 +130,26 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
         }
     }
     if (theDirection < 0)
-        return;
+        return false;
+    *aDirection = (unsigned int)theDirection;
+    *aForward = theForward;
+    return true;
+}
 
-    theSlider.itsPlacement = SliderOnEdge;
-    theSlider.itsDirection = (uint8_t)theDirection;
-    if (theForward) {
-        theSlider.itsDistance = 0.0f;
+bool PutSliderOnEdge(SliderPosition *aSlider, unsigned int aDirection, bool aForward)
+{
+    if (aForward) {
+        aSlider->itsDistance = 0.0f;
     } else {
-        uint8_t &theCoordinate = MazePointCoordinate(theSlider.itsNode, (unsigned int)theDirection);
+        uint8_t &theCoordinate = MazePointCoordinate(aSlider->itsNode, aDirection);
         if (theCoordinate == 0)
-            AssertionFailure(__FILE__, __LINE__, "DragSliderFromNode",
-                "Internal error:  maze contains invalid inbound edge");
+            return false;
         theCoordinate--;
-        theSlider.itsDistance = 1.0f;
+        aSlider->itsDistance = 1.0f;
     }
-
-    // The motion that chose the edge also moves the ball along it.
-    DragSliderAlongEdge(md, aMousePoint);
+    aSlider->itsPlacement = SliderOnEdge;
+    aSlider->itsDirection = (uint8_t)aDirection;
+    return true;
 }
 
 void DragSliderAlongEdge(ModelData *md, const Vector4 *aMousePoint)

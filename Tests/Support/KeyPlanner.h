@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A player at the keyboard, for the tests: the keys that walk the ball along
+// the maze's path to the goal, found by trying each key on a copy of the
+// record (a ball key's edge is known the moment it is pressed), and turning
+// the view a quarter turn or two where no arrow leads along the path.
+#pragma once
+
+#include "KesmorKeyboard.h"
+#include "KesmorModelData.h"
+#include "MazeWalk.h"
+
+#include <cstddef>
+#include <vector>
+
+struct PlannedKey {
+    bool itsIsTurn;
+    BallKey itsBallKey;  // when not a turn
+    TurnKey itsTurnKey;  // when a turn
+    MazePoint itsBallAfter;  // where the ball is once the key's motion is over
+};
+
+// Where aKey sends the ball of aModel (at a node), or false when nowhere.
+inline bool BallKeyDestination(const ModelData &aModel, BallKey aKey, MazePoint *aDestination)
+{
+    ModelData theTrial = aModel;
+    HandleBallKey(&theTrial, aKey);
+    if (!theTrial.itsKeyboardMotion.itsBallIsGliding)
+        return false;
+    MazePoint p = theTrial.itsSlider.itsNode;
+    if (theTrial.itsKeyboardMotion.itsGlideEnd == 1.0f)
+        NodeCoordinate(p, theTrial.itsSlider.itsDirection)++;
+    *aDestination = p;
+    return true;
+}
+
+// Plays a turn out on aModel at once, as the frames would.
+inline void TurnAtOnce(ModelData *aModel, TurnKey aKey)
+{
+    HandleTurnKey(aModel, aKey);
+    while (aModel->itsKeyboardMotion.itsViewIsTurning)
+        AdvanceKeyboardMotion(aModel, 0.05);
+}
+
+// The keys from the ball's node to the goal; empty if some step needs more
+// than two turns (no maze has needed it).
+inline std::vector<PlannedKey> PlanKeysToGoal(const ModelData &aModel)
+{
+    const std::vector<MazePoint> thePath = PathToGoal(&aModel);
+    ModelData thePlan = aModel;
+    std::vector<PlannedKey> theKeys;
+    const BallKey theBallKeys[] = {
+        BallKeyLeft, BallKeyRight, BallKeyUp, BallKeyDown, BallKeyUpInW, BallKeyDownInW};
+    const TurnKey theTurnKeys[] = {TurnKeyLeft, TurnKeyRight, TurnKeyUp, TurnKeyDown};
+    // No turn, one turn, two turns.
+    std::vector<std::vector<TurnKey>> theTurnings = {{}};
+    for (TurnKey a : theTurnKeys)
+        theTurnings.push_back({a});
+    for (TurnKey a : theTurnKeys)
+        for (TurnKey b : theTurnKeys)
+            theTurnings.push_back({a, b});
+
+    for (std::size_t i = 1; i < thePath.size(); i++) {
+        bool theFound = false;
+        for (const std::vector<TurnKey> &theTurning : theTurnings) {
+            ModelData theTurned = thePlan;
+            for (TurnKey t : theTurning)
+                TurnAtOnce(&theTurned, t);
+            for (BallKey k : theBallKeys) {
+                MazePoint theDestination;
+                if (!BallKeyDestination(theTurned, k, &theDestination)
+                    || !SameNode(theDestination, thePath[i]))
+                    continue;
+                for (TurnKey t : theTurning)
+                    theKeys.push_back({true, BallKeyLeft, t, thePath[i - 1]});
+                theKeys.push_back({false, k, TurnKeyLeft, thePath[i]});
+                thePlan = theTurned;
+                thePlan.itsSlider = {SliderAtNode, thePath[i], 0, 0.0f};
+                theFound = true;
+                break;
+            }
+            if (theFound)
+                break;
+        }
+        if (!theFound)
+            return {};
+    }
+    return theKeys;
+}
