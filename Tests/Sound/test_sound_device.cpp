@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The device path: SDL's disk driver records what the device was fed, the
-// dummy driver consumes it in real time, and a driver that cannot open makes
-// way for the dummy one.
+// dummy driver consumes it in real time, a driver that cannot open makes way
+// for the dummy one, and the device is open only while something sounds.
 #include "ErrorRecorder.h"
 #include "SoundKeeper.h"
 #include "SoundTestSupport.h"
@@ -84,6 +84,61 @@ TEST_F(DeviceAudio, ADriverThatCannotOpenMakesWayForTheDummyOne)
     PlaySound(u"MazeSolved.mid");
     PlayTwoTonesAndWaitForTheKeeper();
     EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+// Quiet, the device closes, so SDL's thread stops feeding it silence; the
+// next sound opens it again and plays to its end, and it closes once more.
+TEST_F(DeviceAudio, TheDeviceClosesWhenQuietAndOpensAgainForTheNextSound)
+{
+    StartWithDriver("dummy");
+    EXPECT_TRUE(AudioDeviceIsOpen());  // the prestart file plays
+    EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    EXPECT_LT(AudioReopenLatency(), 0);
+
+    for (const char16_t *theSound : {u"Tone440.wav", u"MazeSolved.mid"}) {
+        PlaySound(theSound);
+        EXPECT_TRUE(AudioDeviceIsOpen());
+        EXPECT_TRUE(ProcessEventsUntil([] { return AudioReopenLatency() >= 0; }, 2.0));
+        EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 10.0));
+        EXPECT_EQ(GetSoundKeeper()->soundCount(), 0u);  // the tone had ended first
+    }
+    EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+TEST_F(DeviceAudio, WhileTheSwitchIsOffTheDeviceStaysClosed)
+{
+    StartWithDriver("dummy");
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    SetSoundEffectsSwitch(false);
+    PlaySound(u"Tone440.wav");
+    PlaySound(u"MazeSolved.mid");
+    EXPECT_FALSE(AudioDeviceIsOpen());
+    SetSoundEffectsSwitch(true);
+}
+
+// What the reopened device is fed (the disk driver starts its file afresh):
+// the tone from the first buffer on, at its level, then silence.
+TEST_F(DeviceAudio, TheReopenedDeviceIsFedTheWholeSoundFromItsFirstBuffer)
+{
+    std::string theRecording = (itsResources.root() / "device.raw").string();
+    setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
+    StartWithDriver("disk");
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    PlaySound(u"Tone440.wav");
+    ASSERT_TRUE(AudioDeviceIsOpen());
+    EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    ShutDownAudio();
+
+    std::ifstream theFile(theRecording, std::ios::binary);
+    std::string theBytes((std::istreambuf_iterator<char>(theFile)), {});
+    std::vector<float> theSamples(theBytes.size() / sizeof(float));
+    std::memcpy(theSamples.data(), theBytes.data(), theSamples.size() * sizeof(float));
+    EXPECT_EQ(FirstFrameAbove(theSamples, 0.001f), 1u);  // a sine starts at 0
+    EXPECT_NEAR(ToneAmplitude(theSamples, 440, 0.01, 0.29), 0.25, 0.01);
+    std::vector<float> theAfter(
+        theSamples.begin() + std::min(theSamples.size(), 2 * FrameAt(0.31)), theSamples.end());
+    EXPECT_GT(theAfter.size(), 2 * FrameAt(0.2));  // fed silence for a while before closing
+    EXPECT_TRUE(IsSilent(theAfter));
 }
 
 }  // namespace

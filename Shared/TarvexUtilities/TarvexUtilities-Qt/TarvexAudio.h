@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player: MIDI files through a FluidSynth synthesizer, one
 // fluid_player per sequence, and WAV files as voices of our mixer, all into
-// one SDL audio device. SetUpAudio installs PlaySoundQt behind the game's
-// PlaySound; ShutDownAudio takes it away again.
+// one SDL audio device, open only while something sounds. SetUpAudio installs PlaySoundQt behind
+// the game's PlaySound; ShutDownAudio takes it away again.
 //
 // No SoundFont, or no audio output at all, means there is no music player:
 // MIDI files are then skipped without a word. When the system's audio device
@@ -30,6 +30,9 @@ enum AudioOutput {
 struct AudioOptions {
     AudioOutput itsOutput = AudioOutputDevice;
     const char *itsSoundFontPath = DefaultSoundFontPath();
+    // Only the samples of the presets in use are read (the same sound in a
+    // fraction of the memory); false reads the whole SoundFont.
+    bool itsLoadsOnlyPlayedPresets = true;
 };
 
 void SetUpAudio(void);
@@ -50,6 +53,13 @@ bool SoundEffectsSwitchIsOn(void);
 void WaitUntilAudioIsReady(void);
 // After WaitUntilAudioIsReady: whether MIDI files can play.
 bool AudioHasMusicPlayer(void);
+// Whether the SDL device is open (main thread): it closes, through the event
+// loop, once the players have been quiet for a quarter of a second, and the
+// next sound opens it again.
+bool AudioDeviceIsOpen(void);
+// Seconds from the last PlaySound that had to open the device again to the
+// first sample of it that sounded; negative until that sample has been mixed.
+double AudioReopenLatency(void);
 // The keeper of the WAV sounds that are playing; null when audio is not set up.
 SoundKeeper *GetSoundKeeper(void);
 

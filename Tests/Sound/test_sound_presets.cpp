@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Only the presets the game plays are read from the SoundFont: which presets
+// a MIDI file selects, and that the music sounds exactly as it does with the
+// whole SoundFont in memory.
+#include "SoundTestSupport.h"
+#include "TarvexSound.h"
+#include "TarvexSoundFont.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Presets = std::vector<std::pair<int, int>>;
+
+// A one-track file around aTrack's events (each with its delta time).
+std::string MidiFile(const std::string &aTrack)
+{
+    std::string theTrack = aTrack + std::string("\x00\xFF\x2F\x00", 4);
+    std::string theLength = {char(0), char(0), char(theTrack.size() >> 8), char(theTrack.size())};
+    return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + theLength
+        + theTrack;
+}
+
+Presets Scan(const std::string &aFile)
+{
+    return PresetsOfMidiFile(reinterpret_cast<const unsigned char *>(aFile.data()), aFile.size());
+}
+
+TEST(MidiPresets, EachProgramChangeOnceWithItsChannelsBank)
+{
+    struct {
+        const char *itsName;
+        std::string itsTrack;
+        Presets itsPresets;
+    } const theCases[] = {
+        {"programs", std::string("\x00\xC0\x2E\x00\xC1\x09\x00\xC2\x2E", 9), {{0, 46}, {0, 9}}},
+        {"bank select", std::string("\x00\xB3\x00\x08\x00\xC3\x10\x00\xC4\x10", 10),
+            {{8, 16}, {0, 16}}},
+        {"drum channel", std::string("\x00\xC9\x19", 3), {{128, 25}}},
+        {"running status", std::string("\x00\x90\x3C\x40\x10\x3E\x40\x00\xC5\x05\x00\x07", 12),
+            {{0, 5}, {0, 7}}},
+        {"meta and sysex between",
+            std::string("\x00\xFF\x51\x03\x07\xA1\x20\x00\xF0\x02\x7E\xF7\x00\xC0\x30", 15),
+            {{0, 48}}},
+        {"no program", std::string("\x00\x90\x3C\x40\x20\x80\x3C\x40", 8), {}},
+    };
+    for (const auto &c : theCases)
+        EXPECT_EQ(Scan(MidiFile(c.itsTrack)), c.itsPresets) << c.itsName;
+}
+
+TEST(MidiPresets, AFileCutShortGivesWhatCameBeforeTheCut)
+{
+    std::string theFile = MidiFile(std::string("\x00\xC0\x2E\x00\xC1\x09\x00\xC2\x30", 9));
+    EXPECT_EQ(Scan(theFile.substr(0, theFile.size() - 6)), (Presets {{0, 46}, {0, 9}}));
+    EXPECT_EQ(Scan(std::string("MTrk\xFF\xFF\xFF\xFF", 8)), Presets {});
+    EXPECT_EQ(Scan(std::string()), Presets {});
+}
+
+TEST(MidiPresets, TheFlourishPlaysHarpGlockenspielStringsAndPiano)
+{
+    SoundResources theResources;
+    EXPECT_EQ(
+        Scan(theResources.read("MazeSolved.mid")), (Presets {{0, 46}, {0, 9}, {0, 48}, {0, 0}}));
+    EXPECT_EQ(Scan(theResources.read("SilenceToPrestartMIDI.mid")), Presets {});
+}
+
+void ExpectTheSameMusicWithOnlyThePlayedPresets(const std::string &aSoundFont);
+
+// With only the played presets read, every sample of the music is the one
+// the whole SoundFont gives.
+TEST(MidiPresets, TheMusicIsTheSameAsWithTheWholeSoundFont)
+{
+    TestApplication();
+    SoundResources theResources;
+    // The system's, and the large one when it is there beside it.
+    std::vector<std::string> theSoundFonts;
+    for (std::string thePath :
+        {std::string(DefaultSoundFontPath()), std::string("/usr/share/sounds/sf2/FluidR3_GM.sf2")})
+        if (std::filesystem::is_regular_file(thePath)
+            && std::find(theSoundFonts.begin(), theSoundFonts.end(), thePath)
+                == theSoundFonts.end())
+            theSoundFonts.push_back(thePath);
+    if (theSoundFonts.empty())
+        GTEST_SKIP() << "no General MIDI SoundFont on this system";
+    for (const std::string &theSoundFont : theSoundFonts)
+        ExpectTheSameMusicWithOnlyThePlayedPresets(theSoundFont);
+}
+
+void ExpectTheSameMusicWithOnlyThePlayedPresets(const std::string &aSoundFont)
+{
+    std::vector<float> theSounds[2];
+    for (bool theOnlyPlayed : {false, true}) {
+        AudioOptions theOptions {AudioOutputPulled, aSoundFont.c_str()};
+        theOptions.itsLoadsOnlyPlayedPresets = theOnlyPlayed;
+        SetUpAudioWith(theOptions);
+        WaitUntilAudioIsReady();
+        ASSERT_TRUE(AudioHasMusicPlayer());
+        PullSeconds(0.6);  // the prestart file, as at launch
+        PlaySound(u"MazeSolved.mid");
+        theSounds[theOnlyPlayed] = PullSeconds(2.5);
+        ShutDownAudio();
+    }
+    ASSERT_GT(Rms(theSounds[1]), 0.01) << aSoundFont;
+    ASSERT_EQ(theSounds[0].size(), theSounds[1].size());
+    size_t theDifferent = 0;
+    for (size_t i = 0; i < theSounds[0].size(); i++)
+        theDifferent += theSounds[0][i] != theSounds[1][i];
+    EXPECT_EQ(theDifferent, 0u) << aSoundFont;
+}
+
+}  // namespace
