@@ -10,15 +10,19 @@
 // The capture's peak memory is the process's, so measure it alone:
 //     bench_render --benchmark_filter=Capture
 #include "HeadlessGL.h"
+#include "KesmorCapture.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "KesmorRender.h"
+#include "KesmorSimulation.h"
+#include "KesmorWindowFrame.h"
 #include "TarvexImage.h"
 #include "TarvexTIFF.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -414,8 +418,16 @@ public:
         gRecorder.itsGraphics = &md->itsGraphics;
         gRecorder.itsRecording = true;
         {
+            // The programs' uniforms are looked up at link, so the recorder
+            // hands out its own slots in their place while it records.
+            GraphicsDataGL *g = &md->itsGraphics;
+            const UniformLocationsGL theLinked[2] = {g->itsColorUniforms, g->itsHueBlendUniforms};
+            g->itsColorUniforms = g->itsHueBlendUniforms = {SlotMV, SlotMVP, SlotDiffuse,
+                SlotSpecular, SlotScale, SlotColor, SlotHueA, SlotHueB};
             StubbedGL theStubs;
             RenderFrame(md, aWidth, aHeight);
+            g->itsColorUniforms = theLinked[0];
+            g->itsHueBlendUniforms = theLinked[1];
         }
         gRecorder.itsRecording = false;
         itsDrawCount = gRecorder.itsDraws.size();
@@ -665,6 +677,105 @@ BENCHMARK(BM_GameBesideFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The window's frame while the maze spins, beside the floor at full detail:
+// RenderWindowFrame draws onto a single-sampled window (as the view's surface
+// is now) and is handed the time its previous frame took, so it picks its
+// detail as in the window; the floor draws the full picture onto the 4×
+// screen as before. "floor_vs_game" is how many game frames fit in one of
+// the floor's. Counters as in BM_GameBesideFloor; "light" is the share of
+// the game's timed frames that were drawn light.
+void BM_SpinningBesideFloor(benchmark::State &aState)
+{
+    using Clock = std::chrono::steady_clock;
+    const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
+    ModelData *md = Scene(n);
+    ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
+    Floor theFloor(md, W, W);
+    ScreenFramebuffer theWindow((GLsizei)W, (GLsizei)W);
+    const Isometry theOrientation = md->itsOrientation;
+    const Vector3 theSpin = md->itsAngularVelocity;
+    md->itsAngularVelocity = {0.05, 0.08, 0.03};
+
+    double theLastFrame = 0.0;
+    auto theGameFrame = [&] {
+        const Clock::time_point theStart = Clock::now();
+        SimulationUpdate(md, 1.0 / 60.0);
+        glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
+        RenderWindowFrame(md, W, W, theLastFrame, 60.0, true);
+        glFinish();
+        theLastFrame = std::chrono::duration<double>(Clock::now() - theStart).count();
+        return theLastFrame;
+    };
+    // The first full frames tell the choice how fast this renderer is.
+    for (int i = 0; i < 4; i++)
+        theGameFrame();
+
+    double theSeconds[2] = {0.0, 0.0};  // the game's, the floor's
+    double theLightFrames = 0.0;
+    bool theGameFirst = true;
+    for (auto _ : aState) {
+        double thePair = 0.0;
+        for (int i = 0; i < 2; i++) {
+            const bool theGame = (i == 0) == theGameFirst;
+            double theFrame;
+            if (theGame) {
+                theFrame = theGameFrame();
+                theLightFrames += GetLastWindowFrameKind(md) == FrameKindLight ? 1.0 : 0.0;
+            } else {
+                const Clock::time_point theStart = Clock::now();
+                theTarget.bind();
+                theFloor.draw(W, W);
+                theTarget.present();
+                theFrame = std::chrono::duration<double>(Clock::now() - theStart).count();
+            }
+            theSeconds[theGame ? 0 : 1] += theFrame;
+            thePair += theFrame;
+        }
+        theGameFirst = !theGameFirst;
+        aState.SetIterationTime(thePair);
+    }
+    const double theCount = (double)aState.iterations();
+    aState.counters["game_ms"] = 1000.0 * theSeconds[0] / theCount;
+    aState.counters["floor_ms"] = 1000.0 * theSeconds[1] / theCount;
+    aState.counters["floor_vs_game"] = theSeconds[1] / theSeconds[0];
+    aState.counters["light"] = theLightFrames / theCount;
+    md->itsAngularVelocity = theSpin;
+    md->itsOrientation = theOrientation;
+    md->itsRedrawNeeded = false;
+    theTarget.bind();
+}
+BENCHMARK(BM_SpinningBesideFloor)
+    ->ArgsProduct({{4}, {1024, 2048}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A pulse frame of the first maze's ball on a still maze: RenderWindowFrame
+// over the picture it keeps, onto the single-sampled window, and glFinish.
+void BM_PulseFrame(benchmark::State &aState)
+{
+    const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
+    ModelData *md = Scene(n);
+    ScreenFramebuffer theWindow((GLsizei)W, (GLsizei)W);
+    const Vector3 theSpin = md->itsAngularVelocity;
+    md->itsAngularVelocity = {0.0, 0.0, 0.0};
+    md->itsSimulation = SimulationPulseSlider;
+    md->itsSimulationElapsedTime = 0.0;
+    RenderWindowFrame(md, W, W, 0.0, 60.0, true);
+    glFinish();
+    double thePulseFrames = 0.0;
+    for (auto _ : aState) {
+        SimulationUpdate(md, 1.0 / 60.0);
+        RenderWindowFrame(md, W, W, 0.0, 60.0, true);
+        glFinish();
+        thePulseFrames += GetLastWindowFrameKind(md) == FrameKindPulse ? 1.0 : 0.0;
+    }
+    aState.counters["pulse"] = thePulseFrames / (double)aState.iterations();
+    md->itsSimulation = SimulationNone;
+    md->itsSimulationElapsedTime = 0.0;
+    md->itsAngularVelocity = theSpin;
+}
+BENCHMARK(BM_PulseFrame)->ArgsProduct({{4}, {1024}})->Unit(benchmark::kMillisecond);
+
 // RenderFrame with every GL entry point it calls replaced by an empty stub:
 // what remains is the game's own work (matrices, uniform values, loops).
 void BM_RenderFrameOwnWork(benchmark::State &aState)
@@ -713,18 +824,32 @@ double PeakMemoryMiB()
     return (double)theUsage.ru_maxrss / 1024.0;
 }
 
+// The resident memory now, in MiB.
+double ResidentMemoryMiB()
+{
+    long thePages = 0, theResident = 0;
+    FILE *theFile = std::fopen("/proc/self/statm", "r");
+    if (theFile != nullptr) {
+        if (std::fscanf(theFile, "%ld %ld", &thePages, &theResident) != 2)
+            theResident = 0;
+        std::fclose(theFile);
+    }
+    return (double)theResident * (double)sysconf(_SC_PAGESIZE) / 1048576.0;
+}
+
 // What Copy and Save do for a 4096 × 4096 picture: multisampled off-screen
-// frame, read back, turned top row first, LZW TIFF.
+// frame (in strips), read back, turned top row first, LZW TIFF. The peak
+// above the state before it is what a capture adds to the running game.
 void BM_Capture4096WithTIFF(benchmark::State &aState)
 {
     ModelData *md = Scene(4);
     const uint32_t W = 4096, H = 4096;
     size_t theTIFFBytes = 0;
+    const double theResidentBefore = ResidentMemoryMiB();
     for (auto _ : aState) {
         // Left uninitialised, as the view's bitmap is.
         std::unique_ptr<uint8_t[]> thePixels(new uint8_t[(size_t)W * H * 4]);
-        ErrorText theError = RenderImageToBuffer(
-            md, &md->itsGraphics.itsCapabilities, true, true, &RenderFrame, W, H, thePixels.get());
+        ErrorText theError = RenderFrameToBuffer(md, true, W, H, thePixels.get());
         if (theError != nullptr) {
             aState.SkipWithError("capture failed");
             break;
@@ -736,6 +861,7 @@ void BM_Capture4096WithTIFF(benchmark::State &aState)
     }
     aState.counters["tiff_MiB"] = (double)theTIFFBytes / 1048576.0;
     aState.counters["peak_rss_MiB"] = PeakMemoryMiB();
+    aState.counters["peak_above_start_MiB"] = PeakMemoryMiB() - theResidentBefore;
 }
 BENCHMARK(BM_Capture4096WithTIFF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr unsigned int kBallLevels = 4;
 constexpr unsigned int kDrawnLevel = 3;
+constexpr unsigned int kLightLevel = 2;
 constexpr uint16_t kNoMidpoint = 0xFFFF;
 
 // Written each time the ball is made, read by DrawBallMesh.
@@ -223,9 +224,22 @@ void BindBallVAO(GLuint aVertexArray)
     glBindVertexArray(aVertexArray);
 }
 
+namespace {
+
+void DrawBallLevel(unsigned int aLevel)
+{
+    glDrawElements(GL_TRIANGLES, (GLsizei)(3 * gLevelTriangleCounts[aLevel]), GL_UNSIGNED_SHORT,
+        (const void *)(uintptr_t)(3 * sizeof(uint16_t) * gLevelFirstTriangles[aLevel]));
+}
+
+}  // namespace
+
 void DrawBallMesh(void)
 {
-    glDrawElements(GL_TRIANGLES, (GLsizei)(3 * gLevelTriangleCounts[kDrawnLevel]),
-        GL_UNSIGNED_SHORT,
-        (const void *)(uintptr_t)(3 * sizeof(uint16_t) * gLevelFirstTriangles[kDrawnLevel]));
+    DrawBallLevel(kDrawnLevel);
+}
+
+void DrawLightBallMesh(void)
+{
+    DrawBallLevel(kLightLevel);
 }

@@ -46,3 +46,5 @@ void MakeBallVBO(GLuint aVertexBuffer, GLuint anIndexBuffer);
 void MakeBallVAO(GLuint aVertexArray, GLuint aVertexBuffer, GLuint anIndexBuffer);
 void BindBallVAO(GLuint aVertexArray);
 void DrawBallMesh(void);
+// One level coarser (128 triangles), for a moving picture.
+void DrawLightBallMesh(void);

@@ -5,6 +5,7 @@
 #include "KesmorBall.h"
 #include "KesmorLevelPalette.h"
 #include "KesmorMeshes.h"
+#include "KesmorWindowFrame.h"
 #include "TarvexGL.h"
 
 #include <array>
@@ -182,6 +183,7 @@ void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics)
 void ShutDownGraphics(ModelData *md)
 {
     GraphicsDataGL *g = &md->itsGraphics;
+    ShutDownWindowBuffers(md);
     DeleteVertexArrays(g);
     DeleteGraphicsBuffers(g);
     glDeleteTextures(1, &g->itsHueTexture);

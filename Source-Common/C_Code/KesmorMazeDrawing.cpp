@@ -166,18 +166,24 @@ void DrawTracks(ModelData *md)
     const double t = GetHalfWStepShear(n, md->its4DShear);
     theWTrackFrame[0][3][0] = theWTrackFrame[0][3][1] = theWTrackFrame[0][3][2] = t;
 
+    // A moving picture on a slow renderer takes the lighter tube and ball.
+    const WindowBuffersGL &b = g->itsWindowBuffers;
+    const bool theLight = b.itsLightMeshes;
+    void (*const theDrawTube)(void) = theLight ? DrawLightTubeMesh : DrawTubeMesh;
     const TrackPass thePasses[] = {
         // the tracks along x, y and z, in their level's colour
-        {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsTube, BindTubeVAO,
-            {1.0, r, r}, SetLevelColor, 3, {0, 1, 2}, SpatialTrackFrames, DrawTubeMesh},
+        {g->itsColorProgram, &g->itsColorUniforms, 0,
+            theLight ? b.itsLightTubeArray : g->itsVertexArrays.itsTube, BindTubeVAO, {1.0, r, r},
+            SetLevelColor, 3, {0, 1, 2}, SpatialTrackFrames, theDrawTube},
         // the tracks along w, blending the hues of the two levels they join
         {g->itsHueBlendProgram, &g->itsHueBlendUniforms, g->itsHueTexture,
-            g->itsVertexArrays.itsTubeWithWeights, BindTubeVAO,
-            {GetWStepLength(n, md->its4DShear), r, r}, SetLevelHues, 1, {3}, theWTrackFrame,
-            DrawTubeMesh},
+            theLight ? b.itsLightTubeArrayWithWeights : g->itsVertexArrays.itsTubeWithWeights,
+            BindTubeVAO, {GetWStepLength(n, md->its4DShear), r, r}, SetLevelHues, 1, {3},
+            theWTrackFrame, theDrawTube},
         // the nodes
         {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsBall, BindBallVAO,
-            {R, R, R}, SetLevelColor, 1, {kAtEveryNode}, NodeFrame, DrawBallMesh},
+            {R, R, R}, SetLevelColor, 1, {kAtEveryNode}, NodeFrame,
+            theLight ? DrawLightBallMesh : DrawBallMesh},
     };
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);
@@ -218,7 +224,10 @@ void DrawSlider(ModelData *md)
     for (int i = 0; i < 3; i++)
         md->itsObjectPlacement[3][i] = p[i] + s;
     SetTransformUniforms(md, L);
-    DrawBallMesh();
+    if (md->itsGraphics.itsWindowBuffers.itsLightMeshes)
+        DrawLightBallMesh();
+    else
+        DrawBallMesh();
 }
 
 void DrawGoal(ModelData *md)

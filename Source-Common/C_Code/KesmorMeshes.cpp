@@ -55,14 +55,13 @@ void MakeFlatVAO(GLuint aVertexArray, GLuint aVertexBuffer)
     glBindVertexArray(0);
 }
 
-}  // namespace
-
-void GetTubeVertices(float aVertices[kTubeVertexCount][kTubeFloatsPerVertex])
+// Even vertices on the rim at x = −0.5, odd ones on the rim at +0.5, so a
+// strip zig-zags around; the last two repeat the first two and close it.
+void FillTubeVertices(int aCount, float (*aVertices)[kTubeFloatsPerVertex])
 {
-    // Even vertices on the rim at x = −0.5, odd ones on the rim at +0.5, so a
-    // strip zig-zags around; the last two repeat the first two and close it.
-    for (int i = 0; i < kTubeVertexCount; i++) {
-        const double t = (double)i * 2.0 * std::numbers::pi / 128.0;
+    const double theSteps = (double)(aCount - 2);
+    for (int i = 0; i < aCount; i++) {
+        const double t = (double)i * 2.0 * std::numbers::pi / theSteps;
         const bool theOdd = (i & 1) != 0;
         float *v = aVertices[i];
         v[0] = theOdd ? 0.5f : -0.5f;
@@ -74,6 +73,18 @@ void GetTubeVertices(float aVertices[kTubeVertexCount][kTubeFloatsPerVertex])
         v[6] = (float)std::sin(t);
         v[7] = theOdd ? 1.0f : 0.0f;
     }
+}
+
+}  // namespace
+
+void GetTubeVertices(float aVertices[kTubeVertexCount][kTubeFloatsPerVertex])
+{
+    FillTubeVertices(kTubeVertexCount, aVertices);
+}
+
+void GetLightTubeVertices(float aVertices[kLightTubeVertexCount][kTubeFloatsPerVertex])
+{
+    FillTubeVertices(kLightTubeVertexCount, aVertices);
 }
 
 const float (*GetSquareVertices(void))[kFlatFloatsPerVertex]
@@ -90,6 +101,13 @@ void MakeTubeVBO(GLuint aVertexBuffer, GLuint)
 {
     float theVertices[kTubeVertexCount][kTubeFloatsPerVertex];
     GetTubeVertices(theVertices);
+    FillArrayBuffer(aVertexBuffer, sizeof theVertices, theVertices);
+}
+
+void MakeLightTubeVBO(GLuint aVertexBuffer)
+{
+    float theVertices[kLightTubeVertexCount][kTubeFloatsPerVertex];
+    GetLightTubeVertices(theVertices);
     FillArrayBuffer(aVertexBuffer, sizeof theVertices, theVertices);
 }
 
@@ -147,6 +165,11 @@ void BindGoalVAO(GLuint aVertexArray)
 void DrawTubeMesh(void)
 {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, kTubeVertexCount);
+}
+
+void DrawLightTubeMesh(void)
+{
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, kLightTubeVertexCount);
 }
 
 void DrawSquareMesh(void)

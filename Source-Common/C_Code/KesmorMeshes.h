@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 constexpr int kTubeVertexCount = 130;
+constexpr int kLightTubeVertexCount = 34;  // 16 segments instead of 64, for a moving picture
 constexpr int kTubeFloatsPerVertex = 8;  // x, y, z, w, nx, ny, nz, weight
 constexpr int kSquareVertexCount = 4;
 constexpr int kGoalVertexCount = 10;
@@ -20,6 +21,7 @@ constexpr int kFlatFloatsPerVertex = 6;  // x, y, z, nx, ny, nz
 
 // The vertex data as uploaded, for the makers and for tests.
 void GetTubeVertices(float aVertices[kTubeVertexCount][kTubeFloatsPerVertex]);
+void GetLightTubeVertices(float aVertices[kLightTubeVertexCount][kTubeFloatsPerVertex]);
 const float (*GetSquareVertices(void))[kFlatFloatsPerVertex];
 const float (*GetGoalVertices(void))[kFlatFloatsPerVertex];
 
@@ -27,6 +29,7 @@ const float (*GetGoalVertices(void))[kFlatFloatsPerVertex];
 void MakeTubeVBO(GLuint aVertexBuffer, GLuint anUnusedIndexBuffer);
 void MakeSquareVBO(GLuint aVertexBuffer, GLuint anUnusedIndexBuffer);
 void MakeGoalVBO(GLuint aVertexBuffer, GLuint anUnusedIndexBuffer);
+void MakeLightTubeVBO(GLuint aVertexBuffer);
 
 // aWithWeights: also feed attribute 2, for the HueBlend program.
 void MakeTubeVAO(GLuint aVertexArray, GLuint aVertexBuffer, bool aWithWeights);
@@ -37,5 +40,6 @@ void BindTubeVAO(GLuint aVertexArray);
 void BindSquareVAO(GLuint aVertexArray);
 void BindGoalVAO(GLuint aVertexArray);
 void DrawTubeMesh(void);
+void DrawLightTubeMesh(void);
 void DrawSquareMesh(void);
 void DrawGoalMesh(void);

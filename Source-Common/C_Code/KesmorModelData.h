@@ -8,6 +8,7 @@
 // The record is handed out only behind its TarvexModel's lock.
 #pragma once
 
+#include "KesmorWindowBuffers.h"
 #include "TarvexTypes.h"
 
 #define MAX_MAZE_SIZE 4
@@ -93,6 +94,7 @@ typedef struct {
     MeshBuffersGL itsVertexBuffers;
     MeshBuffersGL itsIndexBuffers;  // only the ball's holds indices; the others stay empty
     VertexArraysGL itsVertexArrays;
+    WindowBuffersGL itsWindowBuffers;  // the window's own frame: its buffers and detail
 } GraphicsDataGL;
 
 typedef enum : int32_t { DragNone = 0, DragRotate = 1, DragSlider = 2 } DragType;

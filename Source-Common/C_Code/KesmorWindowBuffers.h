@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record behind the window's own frame (KesmorWindowFrame.h): the
+// multisampled buffers the full picture is drawn in before it is resolved
+// onto the single-sampled window, what those buffers hold, and the choice of
+// detail. Part of GraphicsDataGL, so it starts zeroed with the rest.
+#pragma once
+
+#include "KesmorFrameDetail.h"
+
+#include <cstdint>
+
+// Everything a frame's picture depends on apart from the ball's pulse: when
+// it is unchanged, a pulse frame needs only the ball drawn again.
+constexpr int kKeptSceneValues = 26;
+typedef struct {
+    double itsValues[kKeptSceneValues];
+    uint64_t itsNodesHash;
+} KeptScene;
+
+typedef struct {
+    FrameDetailChoice itsDetail;
+    bool itsLightMeshes;  // the frame being drawn uses the lighter tube and ball
+    uint32_t itsLightTubeBuffer;  // the lighter tube, made when first drawn; 0: not yet
+    uint32_t itsLightTubeArray, itsLightTubeArrayWithWeights;
+    uint32_t itsFramebuffer;  // multisampled, with its two renderbuffers; 0: not made yet
+    uint32_t itsColorBuffer, itsDepthBuffer;
+    uint32_t itsWidth, itsHeight;  // of those buffers
+    bool itsSceneKept;  // the buffers hold the full frame of itsKeptScene
+    KeptScene itsKeptScene;
+} WindowBuffersGL;

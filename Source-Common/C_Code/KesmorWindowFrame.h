@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's frame, as opposed to RenderFrame's full picture that every
+// capture draws. The window itself is single-sampled; the full picture is
+// drawn in multisampled buffers of its own (made when a maze is first drawn,
+// not before the first frame) and resolved onto the window. While the
+// picture moves on a renderer that cannot keep the pace at full detail, the
+// frame is drawn straight onto the window, without multisampling and with
+// the lighter tube and ball; the frame after the motion ends is full again.
+// While only the first maze's ball pulses, the kept picture is reused and
+// just the ball is drawn again. Needs the model locked and the context current.
+#pragma once
+
+#include "KesmorModelData.h"
+
+// The picture turns or is dragged: what the lighter detail is for.
+bool IsPictureMoving(const ModelData *md);
+
+// Draws into the framebuffer bound now (the window's). aLastFrameSeconds:
+// how long the previous frame took, drawing and presenting, 0 if unknown;
+// aRefreshRate: the display's frames per second, 0 if unknown;
+// aMultisamplingWanted: whether the full picture is antialiased.
+ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
+
+// What the last RenderWindowFrame drew.
+FrameKind GetLastWindowFrameKind(const ModelData *md);
+
+// Deletes the window's buffers and zeroes their names; safe to repeat.
+void ShutDownWindowBuffers(ModelData *md);
