@@ -33,8 +33,11 @@ TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFla
     if (itsModel == nullptr)
         return;
 
-    std::optional<QSurfaceFormat> theFormat = GetPixelFormat(
-        itsDepthBufferFlag, itsMultisamplingFlag, itsStereoBuffersFlag, itsStencilBufferFlag);
+    // The surface itself is never multisampled: the game antialiases the
+    // picture at rest off screen, and a multisampled surface would cost its
+    // set-up before the first frame and its samples on every moving one.
+    std::optional<QSurfaceFormat> theFormat =
+        GetPixelFormat(itsDepthBufferFlag, false, itsStereoBuffersFlag, itsStencilBufferFlag);
     if (!theFormat)
         FatalError(
             GetLocalizedText(u"Failed to get pixel format"), GetLocalizedText(u"WindowTitle"));
@@ -285,14 +288,17 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
 
     ErrorText theSetUpError = nullptr;
     ErrorText theRenderError = nullptr;
+    const double theStart = CurrentTime();
     {
         ViewContextLock theContext(*this);
         theSetUpError = SetUpGraphicsAsNeeded(md);
         if (theSetUpError == nullptr)
-            theRenderError = RenderFrame(md, theWidth, theHeight);
+            theRenderError = RenderWindowFrame(md, theWidth, theHeight, itsLastDrawSeconds,
+                displayLinkRate(), itsMultisamplingFlag);
         itsContext->swapBuffers(this);
     }
     itsLastFrameTime = CurrentTime();
+    itsLastDrawSeconds = itsLastFrameTime - theStart;
     itsFramesDrawn++;
 
     if (theSetUpError != nullptr || theRenderError != nullptr)

@@ -37,6 +37,10 @@ class QWidget;
 // ones need the view's context current as well.
 ErrorText SetUpGraphicsAsNeeded(ModelData *md);
 ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight);
+// The window's own frame: lighter while the picture moves on a renderer that
+// cannot keep the pace, antialiased off screen when multisampling is wanted.
+ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
 void ShutDownGraphics(ModelData *md);
 bool SimulationWantsUpdates(ModelData *md);
 void SimulationUpdate(ModelData *md, double anElapsedTime);
@@ -148,6 +152,7 @@ private:
     std::atomic<bool> itsDrawErrorHasOccurred {false};
     std::unique_ptr<DisplayLink> itsDisplayLink;
     double itsLastUpdateTime;  // under the model lock
+    double itsLastDrawSeconds = 0.0;  // the last frame's drawing and swap; under the model lock
     // The display link parked after its last tick, so the next one comes
     // after a wait that is no frame's time.
     std::atomic<bool> itsTickFollowsAPark {false};
