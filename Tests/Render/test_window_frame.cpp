@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's frame against the full picture: the same bytes at rest, in a
+// pulse over the kept picture and after a motion ends; lighter only while
+// moving over budget (frame times injected); GL state fit for a capture.
+#include "RenderedPicture.h"
+
+#include "KesmorWindowFrame.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr GLsizei W = 96, H = 72;
+constexpr double kRate = 60.0, kSlow = 0.150, kFast = 0.005;
+
+// The picture as the multisampled window drew it before: RenderFrame into
+// as many samples as the window asked for (at most what the GL has),
+// resolved into a single-sampled buffer.
+class ReferenceTarget {
+public:
+    ReferenceTarget()
+    {
+        GLint theSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &theSamples);
+        theSamples = theSamples < 8 ? theSamples : 8;
+        glGenFramebuffers(1, &itsFramebuffer);
+        glGenRenderbuffers(2, itsRenderbuffers);
+        glBindFramebuffer(GL_FRAMEBUFFER, itsFramebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, itsRenderbuffers[0]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, theSamples, GL_RGBA8, W, H);
+        glFramebufferRenderbuffer(
+            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, itsRenderbuffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, itsRenderbuffers[1]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, theSamples, GL_DEPTH_COMPONENT24, W, H);
+        glFramebufferRenderbuffer(
+            GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, itsRenderbuffers[1]);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    ~ReferenceTarget()
+    {
+        glDeleteRenderbuffers(2, itsRenderbuffers);
+        glDeleteFramebuffers(1, &itsFramebuffer);
+    }
+    std::vector<uint8_t> draw(ModelData *md, const ScreenFramebuffer &aResolved)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, itsFramebuffer);
+        EXPECT_EQ(RenderFrame(md, W, H), nullptr);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, itsFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aResolved.name());
+        glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return aResolved.readPixels();
+    }
+
+private:
+    GLuint itsFramebuffer = 0;
+    GLuint itsRenderbuffers[2] = {0, 0};
+};
+
+class WindowFrameTest : public PictureTest {
+protected:
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+        itsWindow.reset(new ScreenFramebuffer(W, H));
+        itsResolved.reset(new ScreenFramebuffer(W, H));
+        itsReference.reset(new ReferenceTarget);
+    }
+    void TearDown() override
+    {
+        itsReference.reset();
+        itsResolved.reset();
+        itsWindow.reset();
+        PictureTest::TearDown();
+    }
+
+    // A scene of its own for each number: maze size, seed, turn, shear,
+    // the ball part way along an edge, now and then a solved maze.
+    void MakeScene(unsigned int aNumber)
+    {
+        MakeMaze(2 + aNumber % 3, 1000 + aNumber);
+        srandom(7 * aNumber + 1);
+        auto theRandom = [] { return (double)(random() % 2001) / 1000.0 - 1.0; };
+        double q[4], theLength = 0;
+        for (double &c : q) {
+            c = theRandom();
+            theLength += c * c;
+        }
+        theLength = std::sqrt(theLength) + 1e-9;
+        md->itsOrientation = {
+            q[0] / theLength, q[1] / theLength, q[2] / theLength, q[3] / theLength};
+        md->its4DShear *= 0.5 + 0.5 * (theRandom() + 1.0);
+        md->itsAngularVelocity = {0, 0, 0};
+        md->itsMazeIsSolved = aNumber % 11 == 0;
+    }
+
+    std::vector<uint8_t> WindowFrame(double aLastFrameSeconds, bool aMultisampling = true)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
+        EXPECT_EQ(
+            RenderWindowFrame(md.get(), W, H, aLastFrameSeconds, kRate, aMultisampling), nullptr);
+        ExpectStateLeftForTheWindow();
+        return itsWindow->readPixels();
+    }
+
+    std::vector<uint8_t> Reference()
+    {
+        std::vector<uint8_t> thePixels = itsReference->draw(md.get(), *itsResolved);
+        glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
+        return thePixels;
+    }
+
+    // What the view and a capture after it rely on.
+    void ExpectStateLeftForTheWindow()
+    {
+        GLint theDraw = -1, theRead = -1, theDepthFunc = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &theDraw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &theRead);
+        glGetIntegerv(GL_DEPTH_FUNC, &theDepthFunc);
+        EXPECT_EQ((GLuint)theDraw, itsWindow->name());
+        EXPECT_EQ((GLuint)theRead, itsWindow->name());
+        EXPECT_EQ(theDepthFunc, GL_LESS);
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsLightMeshes);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+
+    // Three full frames of aSeconds each, as the choice measures them.
+    void FullFramesTaking(double aSeconds)
+    {
+        for (int i = 0; i < 3; i++) {
+            WindowFrame(aSeconds);
+            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+        }
+    }
+
+    std::unique_ptr<ScreenFramebuffer> itsWindow, itsResolved;
+    std::unique_ptr<ReferenceTarget> itsReference;
+};
+
+size_t DifferentBytes(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    size_t theCount = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        theCount += a[i] != b[i];
+    return theCount;
+}
+
+TEST_F(WindowFrameTest, AtRestTheWindowShowsTheMultisampledPictureByteForByte)
+{
+    for (unsigned int theScene = 0; theScene < 300; theScene++) {
+        MakeScene(theScene);
+        const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << theScene;
+        ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u) << "scene " << theScene;
+    }
+}
+
+TEST_F(WindowFrameTest, MovingOverBudgetDrawsLightAndTheFrameAtRestIsFullAgain)
+{
+    MakeScene(4);
+    const std::vector<uint8_t> theFull = Reference();
+    FullFramesTaking(kSlow);
+    md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied: the same orientation
+    md->itsRedrawNeeded = false;
+    const std::vector<uint8_t> theLight = WindowFrame(kSlow);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_TRUE(md->itsRedrawNeeded) << "the frame at rest must follow";
+    // Lighter meshes, no antialiasing: the silhouettes move, a little.
+    const size_t theChanged = DifferentBytes(theLight, theFull);
+    EXPECT_GT(theChanged, 100u);
+    EXPECT_LT(theChanged, theFull.size() / 4);
+
+    // Still moving, and a light frame was fast: still light.
+    WindowFrame(kFast);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+
+    md->itsAngularVelocity = {0, 0, 0};
+    EXPECT_EQ(DifferentBytes(WindowFrame(kFast), theFull), 0u);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+}
+
+TEST_F(WindowFrameTest, ADragIsAMotionAsWellAsASpin)
+{
+    MakeScene(5);
+    FullFramesTaking(kSlow);
+    md->itsDragInProgress = true;
+    WindowFrame(kSlow);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    md->itsDragInProgress = false;
+    WindowFrame(kSlow);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+}
+
+TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
+{
+    MakeScene(6);
+    FullFramesTaking(kFast);
+    md->itsAngularVelocity = {0.05, 0.08, 0.03};
+    for (int i = 0; i < 5; i++) {
+        const std::vector<uint8_t> theFrame = WindowFrame(kFast);
+        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << i;
+        ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u) << i;
+    }
+}
+
+TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureEqualsTheFullRedraw)
+{
+    for (unsigned int theScene = 0; theScene < 80; theScene++) {
+        MakeScene(theScene);
+        md->itsSimulation = SimulationPulseSlider;
+        md->itsSimulationElapsedTime = 0.0;
+        WindowFrame(kSlow);
+        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+        for (double t : {0.03, 0.05, 0.0981747704, 0.17}) {
+            md->itsSimulationElapsedTime = t;
+            const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse) << theScene;
+            ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u)
+                << "scene " << theScene << " at t = " << t;
+        }
+    }
+}
+
+TEST_F(WindowFrameTest, AnyOtherChangeDuringThePulseRedrawsEverything)
+{
+    const struct {
+        const char *itsName;
+        void (*itsChange)(ModelData *md);
+    } theChanges[] = {
+        {"a turn", [](ModelData *md) { md->itsOrientation.b += 1e-3; }},
+        {"the shear", [](ModelData *md) { md->its4DShear *= 1.1; }},
+        {"the ball moved", [](ModelData *md) { md->itsSlider.itsNode.x ^= 1; }},
+        {"a track", [](ModelData *md) { md->itsNodes[1][0][0][0].itsInbound[0] ^= 1; }},
+        {"solved", [](ModelData *md) { md->itsMazeIsSolved = !md->itsMazeIsSolved; }},
+        {"the goal", [](ModelData *md) { md->itsGoal.y ^= 1; }},
+    };
+    for (const auto &c : theChanges) {
+        MakeScene(8);
+        md->itsSimulation = SimulationPulseSlider;
+        md->itsSimulationElapsedTime = 0.02;
+        WindowFrame(kSlow);
+        c.itsChange(md.get());
+        md->itsSimulationElapsedTime = 0.04;
+        const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << c.itsName;
+        EXPECT_EQ(DifferentBytes(theFrame, Reference()), 0u) << c.itsName;
+    }
+}
+
+TEST_F(WindowFrameTest, ResizingMakesNewBuffersAndTheFrameStillMatches)
+{
+    MakeScene(9);
+    md->itsSimulation = SimulationPulseSlider;
+    WindowFrame(kSlow);
+    const WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+    EXPECT_EQ(b.itsWidth, (uint32_t)W);
+    // Drawn at a smaller size into the same window: the buffers follow.
+    glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
+    ASSERT_EQ(RenderWindowFrame(md.get(), W / 2, H / 2, kSlow, kRate, true), nullptr);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    EXPECT_EQ(b.itsWidth, (uint32_t)W / 2);
+    EXPECT_EQ(b.itsHeight, (uint32_t)H / 2);
+    EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), Reference()), 0u);
+}
+
+TEST_F(WindowFrameTest, WithoutMultisamplingOrAMazeTheFrameIsDrawnStraightOntoTheWindow)
+{
+    MakeScene(10);
+    const std::vector<uint8_t> theFrame = WindowFrame(kSlow, false);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    EXPECT_EQ(md->itsGraphics.itsWindowBuffers.itsFramebuffer, 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, itsResolved->name());
+    ASSERT_EQ(RenderFrame(md.get(), W, H), nullptr);
+    EXPECT_EQ(DifferentBytes(theFrame, itsResolved->readPixels()), 0u);
+
+    md->itsMazeSize = 0;
+    const std::vector<uint8_t> theEmpty = WindowFrame(kSlow);
+    EXPECT_EQ(md->itsGraphics.itsWindowBuffers.itsFramebuffer, 0u) << "no samples for a clear";
+    EXPECT_EQ(theEmpty, std::vector<uint8_t>(theEmpty.size(), 0));
+}
+
+TEST_F(WindowFrameTest, ACaptureAfterEveryKindOfWindowFrameIsTheSameFullPicture)
+{
+    MakeScene(12);
+    const Picture theBefore = Capture(W, H);
+    FullFramesTaking(kSlow);
+    md->itsAngularVelocity = {0.05, 0.08, 0.03};
+    WindowFrame(kSlow);
+    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(Capture(W, H).itsBytes, theBefore.itsBytes) << "after a light frame";
+    md->itsAngularVelocity = {0, 0, 0};
+    md->itsSimulation = SimulationPulseSlider;
+    WindowFrame(kSlow);
+    WindowFrame(kSlow);
+    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+    md->itsSimulation = SimulationNone;
+    EXPECT_EQ(Capture(W, H).itsBytes, theBefore.itsBytes) << "after a pulse frame";
+}
+
+TEST_F(WindowFrameTest, ShutDownDeletesTheWindowsBuffersAndCanBeRepeated)
+{
+    MakeScene(13);
+    FullFramesTaking(kSlow);
+    md->itsAngularVelocity = {0.05, 0.08, 0.03};
+    WindowFrame(kSlow);
+    const WindowBuffersGL b = md->itsGraphics.itsWindowBuffers;
+    ASSERT_NE(b.itsFramebuffer, 0u);
+    ASSERT_NE(b.itsLightTubeBuffer, 0u);
+    ShutDownGraphics(md.get());
+    EXPECT_FALSE(glIsFramebuffer(b.itsFramebuffer));
+    EXPECT_FALSE(glIsRenderbuffer(b.itsColorBuffer));
+    EXPECT_FALSE(glIsBuffer(b.itsLightTubeBuffer));
+    EXPECT_FALSE(glIsVertexArray(b.itsLightTubeArray));
+    const WindowBuffersGL &a = md->itsGraphics.itsWindowBuffers;
+    EXPECT_EQ(a.itsFramebuffer + a.itsColorBuffer + a.itsDepthBuffer + a.itsLightTubeBuffer
+            + a.itsLightTubeArray + a.itsLightTubeArrayWithWeights,
+        0u);
+    ShutDownGraphics(md.get());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+}  // namespace
