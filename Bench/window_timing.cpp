@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Measures the game window as a player runs it: launch to first drawn frame,
-// the whole process's CPU use with a maze at rest, the spinning frame rate
-// and CPU use for each maze size at chosen view sizes, and the time from a
-// mouse-drag event to the end of the frame that shows it. One line per figure.
+// Measures the game window as a player runs it, with the sound player set up
+// as the game sets it up: launch to first drawn frame, the whole process's
+// CPU use while the first maze's ball pulses and with a maze at rest, each
+// thread's wakeups (voluntary context switches) at rest, the memory at rest,
+// the time from a PlaySound after the rest to its first sample, the spinning
+// frame rate and CPU use for each maze size at chosen view sizes, and the
+// time from a mouse-drag event to the end of the frame that shows it. One
+// line per figure.
 //
 // Usage (under a display, e.g. xvfb-run):
 //   window_timing [seconds]    launch, rest and a size-4 maze spinning at the
 //                              window's own size, each phase that long (10 s)
-//   window_timing [--rest S] [--spin S] [--sizes 2,3,4] [--pixels 1024,2048] [--drags]
+//   window_timing [--pulse S] [--rest S] [--spin S] [--sizes 2,3,4] [--pixels 1024,2048]
+//                 [--drags] [--soundfont PATH]
+//     --pulse S measures the first maze pulsing first (none by default);
 //     --rest 0 skips the rest phase; --pixels sizes the view to that many
 //     device pixels square for the spinning phases; --drags measures the
-//     drag-to-frame time at the first of those sizes.
+//     drag-to-frame time at the first of those sizes; --soundfont plays the
+//     music on that SoundFont instead of the system's.
 #include "KesmorGameView.h"
 #include "KesmorMaze.h"
 #include "KesmorSimulation.h"
 #include "KesmorWindowController.h"
 #include "LaunchClock.h"
+#include "TarvexAudio.h"
 #include "TarvexLanguage.h"
 #include "TarvexOpenGLSetUp.h"
+#include "TarvexSound.h"
 #include "TarvexWindowQt.h"
 
 #include <QApplication>
@@ -31,18 +40,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+// Newer sound players say when the device opened again for a sound and how
+// soon that sound was heard; an older build measures without them.
+bool AudioDeviceIsOpen(void) __attribute__((weak));
+double AudioReopenLatency(void) __attribute__((weak));
+
 namespace {
 
 struct Options {
+    double itsPulseSeconds = 0.0;
     double itsRestSeconds = 10.0;
     double itsSpinSeconds = 10.0;
     std::vector<unsigned int> itsMazeSizes = {4};
     std::vector<unsigned int> itsPixelSizes;  // empty: the window's own size
     bool itsDrags = false;
+    std::string itsSoundFont;  // empty: the system's
 };
 
 std::vector<unsigned int> ParseList(const char *aText)
@@ -63,7 +82,11 @@ bool ParseOptions(int argc, char **argv, Options *anOptions)
 {
     for (int i = 1; i < argc; i++) {
         const bool theHasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--rest") == 0 && theHasValue)
+        if (std::strcmp(argv[i], "--pulse") == 0 && theHasValue)
+            anOptions->itsPulseSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--soundfont") == 0 && theHasValue)
+            anOptions->itsSoundFont = argv[++i];
+        else if (std::strcmp(argv[i], "--rest") == 0 && theHasValue)
             anOptions->itsRestSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--spin") == 0 && theHasValue)
             anOptions->itsSpinSeconds = std::atof(argv[++i]);
@@ -95,13 +118,53 @@ void ProcessEventsFor(double aSeconds)
     theLoop.exec();
 }
 
-void SetSpin(KesmorWindowController &aController, Vector3 aSpin)
+void SetSpin(KesmorWindowController &aController, Vector3 aSpin, bool anEndsSimulation = true)
 {
     ModelData *md = nullptr;
     aController.model()->lockModelData(&md);
     md->itsAngularVelocity = aSpin;
-    SimulationEnd(md);
+    if (anEndsSimulation)
+        SimulationEnd(md);
     aController.model()->unlockModelData(&md);
+}
+
+// Each thread's name and voluntary context switches (the times it went to
+// sleep, so about its wakeups), by thread id.
+struct ThreadCount {
+    std::string itsName;
+    unsigned long long itsSwitches;
+};
+
+std::map<int, ThreadCount> CountThreadSwitches()
+{
+    std::map<int, ThreadCount> theCounts;
+    DIR *theTasks = opendir("/proc/self/task");
+    if (theTasks == nullptr)
+        return theCounts;
+    while (dirent *theEntry = readdir(theTasks)) {
+        if (theEntry->d_name[0] < '0' || theEntry->d_name[0] > '9')
+            continue;
+        std::string theFolder = std::string("/proc/self/task/") + theEntry->d_name;
+        ThreadCount theCount {std::string(), 0};
+        std::getline(std::ifstream(theFolder + "/comm"), theCount.itsName);
+        std::ifstream theStatus(theFolder + "/status");
+        for (std::string theLine; std::getline(theStatus, theLine);)
+            if (theLine.rfind("voluntary_ctxt_switches:", 0) == 0)
+                theCount.itsSwitches = std::stoull(theLine.substr(24));
+        theCounts[std::atoi(theEntry->d_name)] = theCount;
+    }
+    closedir(theTasks);
+    return theCounts;
+}
+
+// Resident memory of the process, in MB (10^6 bytes).
+double ResidentMegabytes()
+{
+    std::ifstream theStatus("/proc/self/status");
+    for (std::string theLine; std::getline(theStatus, theLine);)
+        if (theLine.rfind("VmRSS:", 0) == 0)
+            return std::atof(theLine.c_str() + 6) * 1024.0 / 1e6;
+    return 0.0;
 }
 
 // Sizes the content so that the game view is aPixels square, and waits
@@ -266,14 +329,19 @@ int main(int argc, char **argv)
     Options theOptions;
     if (!ParseOptions(argc, argv, &theOptions)) {
         std::fprintf(stderr,
-            "usage: window_timing [seconds] | [--rest S] [--spin S] [--sizes 2,3,4] "
-            "[--pixels 1024,2048] [--drags]\n");
+            "usage: window_timing [seconds] | [--pulse S] [--rest S] [--spin S] [--sizes 2,3,4] "
+            "[--pixels 1024,2048] [--drags] [--soundfont PATH]\n");
         return 2;
     }
 
     PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
     SetCurrentLanguage(u"en");
+    // As the game's launch does it, before the window.
+    AudioOptions theAudio;
+    if (!theOptions.itsSoundFont.empty())
+        theAudio.itsSoundFontPath = theOptions.itsSoundFont.c_str();
+    SetUpAudioWith(theAudio);
 
     KesmorWindowController theController;
     if (!theController.init())
@@ -285,16 +353,70 @@ int main(int argc, char **argv)
     std::printf("view size                  %5u x %u px\n", theView->viewSize().itsPixelWidth,
         theView->viewSize().itsPixelHeight);
 
-    if (theOptions.itsRestSeconds > 0) {
+    if (theOptions.itsPulseSeconds > 0) {
+        // The first maze of a run: its ball pulses until the player grabs it.
         theController.resetButton(2)->click();
-        SetSpin(theController, {0, 0, 0});
+        SetSpin(theController, {0, 0, 0}, false);
         ProcessEventsFor(0.5);
         const double theCPU = ProcessCPUSeconds();
         const uint64_t theFrames = theView->framesDrawn();
+        ProcessEventsFor(theOptions.itsPulseSeconds);
+        std::printf("pulsing first maze: CPU    %8.2f %% of one core over %.0f s (%llu frames)\n",
+            100.0 * (ProcessCPUSeconds() - theCPU) / theOptions.itsPulseSeconds,
+            theOptions.itsPulseSeconds, (unsigned long long)(theView->framesDrawn() - theFrames));
+    }
+
+    if (theOptions.itsRestSeconds > 0) {
+        theController.resetButton(2)->click();
+        SetSpin(theController, {0, 0, 0});
+        // The last frame, and the prestart file's end, settle first.
+        ProcessEventsFor(2.0);
+        const double theCPU = ProcessCPUSeconds();
+        const uint64_t theFrames = theView->framesDrawn();
+        const std::map<int, ThreadCount> theBefore = CountThreadSwitches();
+        const double theStart = SteadySeconds();
         ProcessEventsFor(theOptions.itsRestSeconds);
+        const double theSeconds = SteadySeconds() - theStart;
+        const std::map<int, ThreadCount> theAfter = CountThreadSwitches();
         std::printf("maze at rest: CPU          %8.2f %% of one core over %.0f s (%llu frames)\n",
-            100.0 * (ProcessCPUSeconds() - theCPU) / theOptions.itsRestSeconds,
-            theOptions.itsRestSeconds, (unsigned long long)(theView->framesDrawn() - theFrames));
+            100.0 * (ProcessCPUSeconds() - theCPU) / theSeconds, theOptions.itsRestSeconds,
+            (unsigned long long)(theView->framesDrawn() - theFrames));
+        double theTotal = 0.0;
+        for (const auto &[theThread, theCount] : theAfter) {
+            auto theOld = theBefore.find(theThread);
+            // A thread that came or went during the rest counts from zero.
+            unsigned long long theStartCount =
+                theOld != theBefore.end() ? theOld->second.itsSwitches : 0;
+            double theRate = (double)(theCount.itsSwitches - theStartCount) / theSeconds;
+            theTotal += theRate;
+            if (theRate >= 0.05)
+                std::printf("rest thread  %-16s %8.2f wakeups per second\n",
+                    theCount.itsName.c_str(), theRate);
+        }
+        std::printf("maze at rest: wakeups      %8.2f per second, all %zu threads (%zu at the "
+                    "start)\n",
+            theTotal, theAfter.size(), theBefore.size());
+        std::printf("memory at rest             %8.0f MB resident (SoundFont %s)\n",
+            ResidentMegabytes(),
+            theOptions.itsSoundFont.empty() ? DefaultSoundFontPath()
+                                            : theOptions.itsSoundFont.c_str());
+
+        // A solved maze's sound, as the mouse handler plays it, after the rest.
+        for (int theTry = 0; theTry < 3 && AudioReopenLatency != nullptr; theTry++) {
+            for (int i = 0; i < 100 && AudioDeviceIsOpen(); i++)
+                ProcessEventsFor(0.1);
+            const bool theWasClosed = !AudioDeviceIsOpen();
+            PlaySound(u"MazeSolved.mid");
+            ProcessEventsFor(0.3);
+            if (!theWasClosed || AudioReopenLatency() < 0) {
+                std::printf("sound after rest: %s\n",
+                    theWasClosed ? "not heard (no music player)" : "the device had not closed");
+                break;
+            }
+            std::printf("sound after rest           %8.1f ms from PlaySound to its first sample "
+                        "(the device opened again)\n",
+                1000.0 * AudioReopenLatency());
+        }
     }
 
     std::vector<unsigned int> thePixelSizes = theOptions.itsPixelSizes;
@@ -318,5 +440,6 @@ int main(int argc, char **argv)
         }
     }
     std::fflush(stdout);
+    ShutDownAudio();
     return 0;
 }

@@ -102,8 +102,13 @@ void ExpectTheSameMusicWithOnlyThePlayedPresets(const std::string &aSoundFont)
         WaitUntilAudioIsReady();
         ASSERT_TRUE(AudioHasMusicPlayer());
         PullSeconds(0.6);  // the prestart file, as at launch
+        // Twice: the second time after the first has ended and been let go.
         PlaySound(u"MazeSolved.mid");
-        theSounds[theOnlyPlayed] = PullSeconds(2.5);
+        theSounds[theOnlyPlayed] = PullSeconds(5.0);
+        PlaySound(u"MazeSolved.mid");
+        std::vector<float> theAgain = PullSeconds(2.5);
+        theSounds[theOnlyPlayed].insert(
+            theSounds[theOnlyPlayed].end(), theAgain.begin(), theAgain.end());
         ShutDownAudio();
     }
     ASSERT_GT(Rms(theSounds[1]), 0.01) << aSoundFont;

@@ -172,12 +172,11 @@ SDL_AudioDeviceID OpenDevice()
     return 0;
 }
 
-// The presets of the channels' start (piano, and the standard drum kit) and
-// of every program change in the MIDI files among the sounds. The prestart
-// file sounds nothing and is left alone.
+// The presets of every program change in the MIDI files among the sounds.
+// The prestart file sounds nothing and is left alone.
 std::vector<std::pair<int, int>> PresetsTheGamePlays()
 {
-    std::vector<std::pair<int, int>> thePresets = {{0, 0}, {128, 0}};
+    std::vector<std::pair<int, int>> thePresets;
     std::error_code theError;
     for (const std::filesystem::directory_entry &theEntry :
         std::filesystem::directory_iterator(GetResourceDirectory() + "/Sounds", theError)) {
@@ -219,14 +218,21 @@ void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath, bool aLoadsOnly
         // Twice the default: the flourish then peaks near half of full scale.
         fluid_settings_setnum(theSettings, "synth.gain", 0.4);
         // A large SoundFont would take ~140 MB: only the samples of the
-        // presets in use are read, and those our files play stay in memory.
-        if (aLoadsOnlyPlayedPresets)
+        // presets that our files select are read, and they stay in memory.
+        // The channels then start with no preset (a drum kit of ~11 MB that
+        // nothing plays), and the synthesizer is not reset after each file,
+        // which would select those again: each file sets up every channel it
+        // plays, so it sounds the same.
+        if (aLoadsOnlyPlayedPresets) {
             fluid_settings_setint(theSettings, "synth.dynamic-sample-loading", 1);
+            fluid_settings_setint(theSettings, "player.reset-synth", 0);
+        }
         theSynth = new_fluid_synth(theSettings);
         // FluidSynth opens the file by name and would wait for ever on a FIFO.
         int theFont = FLUID_FAILED;
         if (theSynth != nullptr && IsRegularFile(aSoundFontPath.c_str()))
-            theFont = fluid_synth_sfload(theSynth, aSoundFontPath.c_str(), 1);
+            theFont = fluid_synth_sfload(
+                theSynth, aSoundFontPath.c_str(), aLoadsOnlyPlayedPresets ? 0 : 1);
         if (theSynth != nullptr && theFont == FLUID_FAILED) {
             delete_fluid_synth(theSynth);
             theSynth = nullptr;
