@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's launch on top of the generic one, its help page table, its
-// menu bar, and the sound player's shutdown at the quit.
+// menu bar with the two settings, and the sound player's shutdown at the quit.
 #include "KesmorAppDelegate.h"
 
+#include "KesmorGraphics.h"
 #include "KesmorWindowController.h"
 #include "TarvexAudio.h"
 #include "TarvexUserDefaults.h"
@@ -24,6 +25,20 @@ const HelpPageInfo kKesmorHelpPageInfo[5] = {
     {u"NSF", u"Thanks", u"NSF", false},
 };
 
+const Char16 *const kSoundEffectsKey = u"sound effects";
+const Char16 *const kColourBlindPaletteKey = u"colour-blind palette";
+
+QString Command(const QAction *anItem)
+{
+    return anItem != nullptr ? anItem->property("command").toString() : QString();
+}
+
+bool IsSettingCommand(const QAction *anItem)
+{
+    QString theCommand = Command(anItem);
+    return theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette";
+}
+
 }  // namespace
 
 KesmorAppDelegate::KesmorAppDelegate()
@@ -37,10 +52,11 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
 {
     TarvexAppDelegate::applicationDidFinishLaunching();
 
-    RegisterUserDefaultBool(u"sound effects", true);
+    RegisterUserDefaultBool(kSoundEffectsKey, true);
+    RegisterUserDefaultBool(kColourBlindPaletteKey, false);
     // The switch is still on here, so the silent prestart file always plays.
     SetUpAudio();
-    SetSoundEffectsSwitch(GetUserPrefBool(u"sound effects"));
+    SetSoundEffectsSwitch(GetUserPrefBool(kSoundEffectsKey));
 
     itsHelpPanelSize = QSizeF(320, 436);
     itsNumHelpPages = 5;
@@ -55,6 +71,12 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     }
     KesmorWindowController *theWindowController = theController.get();
     addWindowController(std::move(theController));
+    // Before the first frame, so the saved palette is the first one seen.
+    setColourBlindPalette(GetUserPrefBool(kColourBlindPaletteKey));
+    if (mainMenu() != nullptr)
+        if (QMenu *theApplicationMenu =
+                mainMenu()->findChild<QMenu *>("Kesmor", Qt::FindDirectChildrenOnly))
+            updateSettingItems(theApplicationMenu);
     // After the zoom that the menu bar's height asks for: on a first start,
     // or when the saved place is off today's screens, the zoomed window stays.
     theWindowController->restoreSavedGeometry();
@@ -67,6 +89,9 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
 
     QMenu *theApplicationMenu = addSubmenu(theMenuBar, u"Kesmor");
     addMenuItem(theApplicationMenu, u"About Kesmor", "orderFrontStandardAboutPanel", 0, 0);
+    theApplicationMenu->addSeparator();
+    addSettingItem(theApplicationMenu, u"Sound Effects", "commandSoundEffects");
+    addSettingItem(theApplicationMenu, u"Colour-Blind Palette", "commandColourBlindPalette");
     theApplicationMenu->addSeparator();
     addMenuItem(theApplicationMenu, u"Hide Kesmor", "hide", u'h', 0);
     addMenuItem(
@@ -86,12 +111,73 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
     addMenuItem(theHelpMenu, u"Translators", "commandHelp", 0, 3);
     addMenuItem(theHelpMenu, u"NSF", "commandHelp", 0, 4);
 
+    // After the generic validation, which connected first: the marks show
+    // the settings as they are each time the menu opens.
+    connect(theApplicationMenu, &QMenu::aboutToShow, this,
+        [this, theApplicationMenu] { updateSettingItems(theApplicationMenu); });
     return theMenuBar;
+}
+
+QAction *KesmorAppDelegate::addSettingItem(
+    QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand)
+{
+    QAction *theItem = addMenuItem(aMenu, aTitleKey, aCommand, 0, 0);
+    theItem->setCheckable(true);
+    // Choosing the item has already flipped its mark; the mark is the new value.
+    connect(theItem, &QAction::triggered, this, [this, theItem](bool aChecked) {
+        if (!isMenuItemEnabled(theItem))
+            return;
+        if (Command(theItem) == "commandSoundEffects")
+            commandSoundEffects(aChecked);
+        else if (Command(theItem) == "commandColourBlindPalette")
+            commandColourBlindPalette(aChecked);
+    });
+    return theItem;
 }
 
 bool KesmorAppDelegate::validateMenuItem(const QAction *anItem) const
 {
-    return TarvexAppDelegate::validateMenuItem(anItem);
+    return IsSettingCommand(anItem) || TarvexAppDelegate::validateMenuItem(anItem);
+}
+
+void KesmorAppDelegate::commandSoundEffects(bool aFlag)
+{
+    SetUserPrefBool(kSoundEffectsKey, aFlag);
+    SetSoundEffectsSwitch(aFlag);
+}
+
+void KesmorAppDelegate::commandColourBlindPalette(bool aFlag)
+{
+    SetUserPrefBool(kColourBlindPaletteKey, aFlag);
+    setColourBlindPalette(aFlag);
+}
+
+void KesmorAppDelegate::setColourBlindPalette(bool aFlag)
+{
+    for (const auto &theController : itsWindowControllers) {
+        if (theController->model() == nullptr)
+            continue;
+        ModelDataLock theModelData(*theController->model());
+        SetLevelPalette(theModelData.get(), aFlag ? LevelPaletteColourBlind : LevelPaletteHues);
+    }
+}
+
+bool KesmorAppDelegate::colourBlindPaletteIsOn() const
+{
+    KesmorWindowController *theController = gameWindowController();
+    if (theController == nullptr || theController->model() == nullptr)
+        return GetUserPrefBool(kColourBlindPaletteKey);
+    ModelDataLock theModelData(*theController->model());
+    return theModelData.get()->itsLevelPalette == LevelPaletteColourBlind;
+}
+
+void KesmorAppDelegate::updateSettingItems(QMenu *aMenu) const
+{
+    for (QAction *theItem : aMenu->actions())
+        if (Command(theItem) == "commandSoundEffects")
+            theItem->setChecked(SoundEffectsSwitchIsOn());
+        else if (Command(theItem) == "commandColourBlindPalette")
+            theItem->setChecked(colourBlindPaletteIsOn());
 }
 
 void KesmorAppDelegate::applicationWillTerminate()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's application delegate: the generic launch, then the sound
-// player, the "sound effects" setting, the help pages and the game window;
-// and the game's menu bar (the application menu and the Help menu).
+// player, the "sound effects" and "colour-blind palette" settings, the help
+// pages and the game window; and the game's menu bar (the application menu,
+// with a checkable item for each setting, and the Help menu).
 #pragma once
 
 #include "TarvexAppDelegate.h"
@@ -19,9 +20,22 @@ public:
     bool validateMenuItem(const QAction *anItem) const override;
     void applicationWillTerminate() override;
 
+    // The settings' items: each stores its new value and applies it at once.
+    void commandSoundEffects(bool aFlag);
+    void commandColourBlindPalette(bool aFlag);
+
     // The game window's controller; null before the launch and after closing.
     KesmorWindowController *gameWindowController() const;
 
 protected:
     QString applicationDescription() const override;
+
+private:
+    // A checkable item that sends aCommand with its new mark.
+    QAction *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand);
+    // Every window's model draws its levels with that palette.
+    void setColourBlindPalette(bool aFlag);
+    bool colourBlindPaletteIsOn() const;
+    // The mark of each setting's item in aMenu shows its value now.
+    void updateSettingItems(QMenu *aMenu) const;
 };

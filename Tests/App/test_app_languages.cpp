@@ -4,6 +4,8 @@
 // loads, the menus' titles and items, and the files the help items open.
 #include "AppSupport.h"
 
+#include "TarvexLanguageQt.h"
+
 #include <QProcessEnvironment>
 
 #include <map>
@@ -15,6 +17,8 @@ namespace {
 const std::map<QString, QString> kGermanTitles = {
     {"Kesmor", "Kesmor"},
     {"About Kesmor", "Über Kesmor"},
+    {"Sound Effects", "Soundeffekte"},
+    {"Colour-Blind Palette", "Palette für Farbenblinde"},
     {"Hide Kesmor", "Kesmor ausblenden"},
     {"Hide Others", "Andere ausblenden"},
     {"Show All", "Alle einblenden"},
@@ -66,7 +70,7 @@ void LaunchedInLanguage::TestBody()
             EXPECT_EQ(theTitle->text(), kGermanTitles.at(theMenu->objectName()));
         }
     }
-    EXPECT_EQ(theItemCount, 9);
+    EXPECT_EQ(theItemCount, 11);
 
     const struct {
         const char *itsItem, *itsFile;
@@ -122,6 +126,48 @@ INSTANTIATE_TEST_SUITE_P(Launch, AnotherLanguage,
     ::testing::Values(LanguageCase {"German", "de_DE.UTF-8", "de"},
         LanguageCase {"TraditionalChinese", "zh_TW.UTF-8", "zt"}),
     [](const ::testing::TestParamInfo<LanguageCase> &anInfo) { return anInfo.param.itsName; });
+
+// The menu bar as it is built in each shipped language: every item titled by
+// its dictionary, and the two settings checkable in their own group under
+// About. The titles are built afresh, as a launch in that language builds them.
+TEST_F(LaunchedGame, EveryShippedLanguageTitlesEveryMenuItem)
+{
+    QStringList theLanguages = GetShippedLanguages();
+    ASSERT_GE(theLanguages.size(), 15);
+    for (const QString &theLanguage : theLanguages) {
+        SCOPED_TRACE(qPrintable(theLanguage));
+        SetCurrentLanguage(theLanguage.toStdU16String().c_str());
+        std::unique_ptr<QMenuBar> theBar(itsDelegate->buildLocalizedMenuBar());
+        QList<QAction *> theTitles = theBar->actions();
+        ASSERT_EQ(theTitles.size(), 2);
+        for (QAction *theTitle : theTitles)
+            for (QAction *theItem : theTitle->menu()->actions()) {
+                if (theItem->isSeparator())
+                    continue;
+                QString theKey = theItem->objectName();
+                EXPECT_EQ(theItem->text(), Localized(theKey.toStdU16String().c_str()))
+                    << qPrintable(theKey);
+                EXPECT_NE(theItem->text(), "<text not found>") << qPrintable(theKey);
+                EXPECT_FALSE(theItem->text().trimmed().isEmpty()) << qPrintable(theKey);
+            }
+
+        QList<QAction *> theItems = theTitles[0]->menu()->actions();
+        ASSERT_GE(theItems.size(), 5);
+        EXPECT_TRUE(theItems[1]->isSeparator());
+        EXPECT_TRUE(theItems[4]->isSeparator());
+        const char *const theSettings[] = {"Sound Effects", "Colour-Blind Palette"};
+        for (int i = 0; i < 2; i++) {
+            QAction *theItem = theItems[2 + i];
+            EXPECT_EQ(theItem->objectName(), theSettings[i]);
+            EXPECT_TRUE(theItem->isCheckable()) << theSettings[i];
+            EXPECT_TRUE(theItem->isEnabled()) << theSettings[i];
+            if (theLanguage != "en") {
+                EXPECT_NE(theItem->text(), theSettings[i]) << "untranslated";
+            }
+        }
+    }
+    SetCurrentLanguage(u"en");
+}
 
 }  // namespace
 

@@ -60,6 +60,8 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationAndHelpMenusInEnglish)
 
     ExpectItems(theTitles[0]->menu(),
         {{"About Kesmor", "About Kesmor", "orderFrontStandardAboutPanel", "", 0},
+            {"", "", "", "", 0}, {"Sound Effects", "Sound Effects", "commandSoundEffects", "", 0},
+            {"Colour-Blind Palette", "Colour-Blind Palette", "commandColourBlindPalette", "", 0},
             {"", "", "", "", 0}, {"Hide Kesmor", "Hide Kesmor", "hide", "Ctrl+H", 0},
             {"Hide Others", "Hide Others", "hideOtherApplications", "Ctrl+Alt+H", 0},
             {"Show All", "Show All", "unhideAllApplications", "", 0}, {"", "", "", "", 0},
@@ -78,12 +80,14 @@ TEST_F(LaunchedGame, OpenMenusOfferEveryItemButHideOthers)
         for (QAction *theItem : menuOf(theMenu)->actions()) {
             if (theItem->isSeparator())
                 continue;
-            bool theIsHelp = theItem->property("command") == "commandHelp";
+            QString theCommand = theItem->property("command").toString();
+            bool theIsTheDelegates = theCommand == "commandHelp"
+                || theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette";
             EXPECT_EQ(theItem->isEnabled(), theItem->objectName() != "Hide Others")
                 << qPrintable(theItem->objectName());
-            // The delegate answers for its help items only; the window's
-            // controller for none of the menus' items.
-            EXPECT_EQ(itsDelegate->validateMenuItem(theItem), theIsHelp);
+            // The delegate answers for its help and settings items only; the
+            // window's controller for none of the menus' items.
+            EXPECT_EQ(itsDelegate->validateMenuItem(theItem), theIsTheDelegates);
             EXPECT_FALSE(controller()->validateMenuItem(theItem));
         }
         ASSERT_TRUE(Xdo({"key", "Escape"}));

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "sound effects" setting at launch: the silent prestart file plays
 // whatever it says, and with it off no sound plays afterwards. What plays is
-// seen from outside, as the sound files the player opens.
+// seen from outside, as the sound files the player opens. The two settings'
+// menu items: their marks, what choosing them stores and changes, and a
+// relaunch that keeps it.
 #include "AppSupport.h"
 
 #include "FifoReaders.h"
+#include "KesmorGraphics.h"
+#include "KesmorModelData.h"
 #include "TarvexSound.h"
 #include "TarvexUserDefaults.h"
 
@@ -174,6 +178,217 @@ TEST_F(FifoInPlaceOfTheSettings, TheGameLaunchesWithTheDefaultSetting)
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(SoundEffectsSwitchIsOn());
     EXPECT_TRUE(IsFifo(SettingsFile()));
+}
+
+// A setting as its menu item, the file and the running game know it.
+struct SettingItem {
+    const char *itsItemKey;
+    const char *itsSettingKey;
+    bool itsDefault;
+};
+
+const SettingItem kSettingItems[] = {
+    {"Sound Effects", "sound effects", true},
+    {"Colour-Blind Palette", "colour-blind palette", false},
+};
+
+// Each launch starts from a settings file that holds what the test stored.
+class SettingsMenu : public LaunchedGame {
+protected:
+    void SetUp() override { ClearTheSettings(); }
+    void TearDown() override
+    {
+        if (itsDelegate != nullptr)
+            LaunchedGame::TearDown();
+        ClearTheSettings();
+    }
+    static void ClearTheSettings()
+    {
+        QSettings theSettings = TheUsersSettings();
+        theSettings.clear();
+        theSettings.sync();
+    }
+    void Launch()
+    {
+        ShutDownAudio();  // as in a new process
+        LaunchedGame::SetUp();
+    }
+    void Relaunch()
+    {
+        LaunchedGame::TearDown();
+        Launch();
+    }
+
+    // What the running game does now, whatever the menu shows.
+    bool valueInTheGame(const SettingItem &anItem)
+    {
+        if (std::string(anItem.itsSettingKey) == "sound effects")
+            return SoundEffectsSwitchIsOn();
+        return WithModel([](ModelData *md) { return md->itsLevelPalette; })
+            == LevelPaletteColourBlind;
+    }
+    // The item's mark as the opened menu shows it; the menu is closed again.
+    bool markInTheOpenedMenu(const SettingItem &anItem, bool *aMark)
+    {
+        if (!OpenMenu("Kesmor"))
+            return false;
+        *aMark = itemOf("Kesmor", anItem.itsItemKey)->isChecked();
+        return Xdo({"key", "Escape"})
+            && ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    }
+    bool chooseWithTheMouse(const SettingItem &anItem)
+    {
+        return OpenMenu("Kesmor") && ChooseItem("Kesmor", anItem.itsItemKey);
+    }
+};
+
+TEST_F(SettingsMenu, TheItemsAreCheckableAndShowTheDefaultsWithoutWritingThem)
+{
+    Launch();
+    for (const SettingItem &theSetting : kSettingItems) {
+        SCOPED_TRACE(theSetting.itsItemKey);
+        QAction *theItem = itemOf("Kesmor", theSetting.itsItemKey);
+        ASSERT_NE(theItem, nullptr);
+        EXPECT_TRUE(theItem->isCheckable());
+        EXPECT_TRUE(theItem->isEnabled());
+        bool theMark = !theSetting.itsDefault;
+        ASSERT_TRUE(markInTheOpenedMenu(theSetting, &theMark));
+        EXPECT_EQ(theMark, theSetting.itsDefault);
+        EXPECT_EQ(valueInTheGame(theSetting), theSetting.itsDefault);
+    }
+    QSettings theSettings = TheUsersSettings();
+    for (const SettingItem &theSetting : kSettingItems)
+        EXPECT_FALSE(theSettings.contains(theSetting.itsSettingKey)) << theSetting.itsSettingKey;
+}
+
+TEST_F(SettingsMenu, ChoosingAnItemChangesTheGameAtOnceAndTheNextLaunchKeepsIt)
+{
+    Launch();
+    for (const SettingItem &theSetting : kSettingItems) {
+        SCOPED_TRACE(theSetting.itsItemKey);
+        bool theChanged = !theSetting.itsDefault;
+        ASSERT_TRUE(chooseWithTheMouse(theSetting));
+        EXPECT_EQ(valueInTheGame(theSetting), theChanged);
+        EXPECT_EQ(itemOf("Kesmor", theSetting.itsItemKey)->isChecked(), theChanged);
+        QSettings theSettings = TheUsersSettings();
+        ASSERT_TRUE(theSettings.contains(theSetting.itsSettingKey));
+        EXPECT_EQ(theSettings.value(theSetting.itsSettingKey).toBool(), theChanged);
+    }
+
+    Relaunch();
+    for (const SettingItem &theSetting : kSettingItems) {
+        SCOPED_TRACE(theSetting.itsItemKey);
+        bool theChanged = !theSetting.itsDefault;
+        EXPECT_EQ(valueInTheGame(theSetting), theChanged);
+        bool theMark = !theChanged;
+        ASSERT_TRUE(markInTheOpenedMenu(theSetting, &theMark));
+        EXPECT_EQ(theMark, theChanged);
+
+        // And back: the default is then stored as well.
+        ASSERT_TRUE(chooseWithTheMouse(theSetting));
+        EXPECT_EQ(valueInTheGame(theSetting), theSetting.itsDefault);
+        EXPECT_EQ(
+            TheUsersSettings().value(theSetting.itsSettingKey).toBool(), theSetting.itsDefault);
+    }
+
+    Relaunch();
+    for (const SettingItem &theSetting : kSettingItems) {
+        EXPECT_EQ(valueInTheGame(theSetting), theSetting.itsDefault) << theSetting.itsItemKey;
+        EXPECT_EQ(itemOf("Kesmor", theSetting.itsItemKey)->isChecked(), theSetting.itsDefault)
+            << theSetting.itsItemKey;
+    }
+}
+
+// Whatever changed the game's state, the opened menu shows it as it is now.
+TEST_F(SettingsMenu, TheMarksShowTheGameAsItIsWhenTheMenuOpens)
+{
+    Launch();
+    SetSoundEffectsSwitch(false);
+    WithModel([](ModelData *md) {
+        SetLevelPalette(md, LevelPaletteColourBlind);
+        return 0;
+    });
+    for (const SettingItem &theSetting : kSettingItems) {
+        bool theMark = theSetting.itsDefault;
+        ASSERT_TRUE(markInTheOpenedMenu(theSetting, &theMark));
+        EXPECT_EQ(theMark, !theSetting.itsDefault) << theSetting.itsItemKey;
+    }
+}
+
+// The pixels of the w = 0 level's hue, red, which the colour-blind palette
+// does not have anywhere along its dark blue to light yellow.
+int RedPixels(const QImage &anImage)
+{
+    int theCount = 0;
+    for (int y = 0; y < anImage.height(); y++)
+        for (int x = 0; x < anImage.width(); x++) {
+            QColor c(anImage.pixel(x, y));
+            double theHue = c.hsvHueF();
+            theCount +=
+                c.hsvSaturationF() > 0.5 && c.valueF() > 0.2 && std::min(theHue, 1 - theHue) < 0.04;
+        }
+    return theCount;
+}
+
+TEST_F(SettingsMenu, ThePaletteItemRedrawsTheMazeAtOnce)
+{
+    Launch();
+    controller()->resetButton(1)->click();
+    WithModel([](ModelData *md) {
+        md->itsAngularVelocity = {0, 0, 0};  // the same picture but for the colours
+        md->itsRedrawNeeded = true;
+        return 0;
+    });
+    ProcessEventsFor(300);
+    const QRect theViewRect(view()->mapToGlobal(QPoint(0, 0)), view()->size());
+    const int theRedWithTheHues = RedPixels(CaptureScreen(theViewRect));
+    ASSERT_GT(theRedWithTheHues, 200);
+
+    ASSERT_TRUE(chooseWithTheMouse(kSettingItems[1]));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return RedPixels(CaptureScreen(theViewRect)) < theRedWithTheHues / 100;
+    })) << RedPixels(CaptureScreen(theViewRect))
+        << " of " << theRedWithTheHues << " still red";
+
+    ASSERT_TRUE(chooseWithTheMouse(kSettingItems[1]));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return RedPixels(CaptureScreen(theViewRect)) > theRedWithTheHues * 9 / 10; }));
+}
+
+// The file edited by hand before the launch: the marks and the game follow it.
+TEST_F(SettingsMenu, TheMarksShowWhatTheFileSaidAtLaunch)
+{
+    const struct {
+        const char *itsSoundEffects, *itsColourBlindPalette;  // as stored
+        bool itsMarks[2];
+    } theCases[] = {
+        {"false", "true", {false, true}},
+        {"true", "false", {true, false}},
+        {"0", "yes", {false, true}},
+    };
+    for (const auto &c : theCases) {
+        SCOPED_TRACE(std::string(c.itsSoundEffects) + ", " + c.itsColourBlindPalette);
+        {
+            QSettings theSettings = TheUsersSettings();
+            theSettings.setValue("sound effects", c.itsSoundEffects);
+            theSettings.setValue("colour-blind palette", c.itsColourBlindPalette);
+            theSettings.sync();
+        }
+        Launch();
+        for (int i = 0; i < 2; i++) {
+            bool theMark = !c.itsMarks[i];
+            ASSERT_TRUE(markInTheOpenedMenu(kSettingItems[i], &theMark));
+            EXPECT_EQ(theMark, c.itsMarks[i]) << kSettingItems[i].itsItemKey;
+            EXPECT_EQ(valueInTheGame(kSettingItems[i]), c.itsMarks[i])
+                << kSettingItems[i].itsItemKey;
+        }
+        // What the launch read stays as it was written.
+        EXPECT_EQ(TheUsersSettings().value("sound effects").toString(), c.itsSoundEffects);
+        EXPECT_EQ(
+            TheUsersSettings().value("colour-blind palette").toString(), c.itsColourBlindPalette);
+        LaunchedGame::TearDown();
+        ClearTheSettings();
+    }
 }
 
 }  // namespace
