@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorGameView.h"
 
+#include "KesmorCapture.h"
 #include "KesmorModelData.h"
 #include "KesmorMouse.h"
 #include "TarvexImage.h"
@@ -15,9 +16,8 @@ KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
 ErrorText KesmorGameView::renderImageToBuffer(
     ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer)
 {
-    // RenderFrame is declared with the view, as provided by the game.
-    return RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true, aDepthBufferWanted,
-        &RenderFrame, aWidth, aHeight, aBuffer);
+    // RenderFrame in strips when the picture is large.
+    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer);
 }
 
 MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const

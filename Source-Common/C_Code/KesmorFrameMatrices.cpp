@@ -38,6 +38,21 @@ void MakeFrameProjection(unsigned int aWidth, unsigned int aHeight, Matrix4 aPro
     MultiplyMatrices(theTranslation, thePerspective, aProjection);
 }
 
+void MakeStripProjection(const ImageStrip *aStrip, Matrix4 aProjection)
+{
+    Matrix4 theWhole;
+    MakeFrameProjection(aStrip->itsWidth, aStrip->itsHeight, theWhole);
+    // After the whole picture's projection, its rows of the strip are
+    // stretched over the strip's clip space: every point lands on the very
+    // pixel it has in the whole picture, less the strip's first row.
+    const double H = (double)aStrip->itsHeight, R = (double)aStrip->itsRowCount;
+    Matrix4 theStrip;
+    SetIdentity(theStrip);
+    theStrip[1][1] = H / R;
+    theStrip[3][1] = (H - 2.0 * (double)aStrip->itsFirstRow - R) / R;
+    MultiplyMatrices(theWhole, theStrip, aProjection);
+}
+
 void MakeMazeViewPlacement(unsigned int aMazeSize, Matrix4 aViewPlacement)
 {
     SetIdentity(aViewPlacement);
@@ -120,7 +135,10 @@ double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear)
 
 void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight)
 {
-    MakeFrameProjection(aWidth, aHeight, md->itsProjection);
+    if (md->itsCaptureStrip.itsRowCount > 0)
+        MakeStripProjection(&md->itsCaptureStrip, md->itsProjection);
+    else
+        MakeFrameProjection(aWidth, aHeight, md->itsProjection);
     if (md->itsMazeSize >= 2) {
         MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, md->itsOrientationMatrix);
         MakeMazeViewPlacement(md->itsMazeSize, md->itsViewPlacement);

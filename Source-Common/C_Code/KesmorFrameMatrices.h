@@ -51,6 +51,9 @@ constexpr double kTopLevelHue = 0.75;
 // Frame coordinates (after the maze's rotation) to clip coordinates for a
 // framebuffer of aWidth × aHeight pixels; still valid for an empty one.
 void MakeFrameProjection(unsigned int aWidth, unsigned int aHeight, Matrix4 aProjection);
+// The same for one strip of a larger picture, drawn into a framebuffer of
+// the strip's size (its rows of the whole picture's projection).
+void MakeStripProjection(const ImageStrip *aStrip, Matrix4 aProjection);
 
 // Grid → maze, for a maze of aMazeSize ≥ 2: the matrix, its scale 2/(n−1), and
 // the map of one point.
@@ -83,6 +86,7 @@ double GetLevelHue(unsigned int aMazeSize, double aW);
 double GetWStepLength(unsigned int aMazeSize, double a4DShear);
 double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear);
 
-// Everything a frame needs before it draws: itsProjection always; with a maze
-// (itsMazeSize ≥ 2) also itsOrientationMatrix and itsViewPlacement.
+// Everything a frame needs before it draws: itsProjection always (of
+// itsCaptureStrip when one is set); with a maze (itsMazeSize ≥ 2) also
+// itsOrientationMatrix and itsViewPlacement.
 void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight);

@@ -47,6 +47,7 @@ void SetUpModelData(ModelData *md)
     std::memset(&md->itsGraphics, 0, sizeof md->itsGraphics);
     RandomInit();
     md->itsMazeSize = 0;
+    md->itsCaptureStrip = {0, 0, 0, 0};
 
     md->itsTrackRadius = 1.0;
     md->itsNodeRadius = 1.0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "KesmorWindowBuffers.h"
+#include "TarvexImage.h"
 #include "TarvexTypes.h"
 
 #define MAX_MAZE_SIZE 4
@@ -152,6 +153,7 @@ typedef struct ModelData {
     Matrix4 itsViewPlacement;  // grid 0..n−1 to maze −1..1
     Matrix4 itsOrientationMatrix;  // matrix of itsOrientation
     Matrix4 itsProjection;
+    ImageStrip itsCaptureStrip;  // the strip a large capture draws now; all 0 otherwise
 
     Isometry itsOrientation;
     Vector3 itsAngularVelocity;  // spin; the orientation advances by it each frame

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Rendering a frame off screen, and flipping images top to bottom.
+// Rendering a frame off screen, whole or in strips, and flipping images top
+// to bottom.
 #include "TarvexImage.h"
 
 #include "TarvexUTF16.h"
@@ -55,8 +56,35 @@ void ReadPixels(GLuint aFramebuffer, GLsizei aWidth, GLsizei aHeight, uint8_t *a
     glReadPixels(0, 0, aWidth, aHeight, GL_RGBA, GL_UNSIGNED_BYTE, aBuffer);
 }
 
+// Draws the picture into aDraw, whole or strip by strip (aRows each), and
+// reads each part into its rows of aBuffer: through a resolve into aRead
+// when that is another framebuffer, else straight from aDraw.
+void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, GLuint aDraw,
+    GLuint aRead, GLsizei w, GLsizei h, GLsizei aRows, uint8_t *aBuffer)
+{
+    for (GLsizei theFirst = 0; theFirst < h; theFirst += aRows) {
+        const GLsizei theRows = std::min(aRows, h - theFirst);
+        if (aRows < h) {
+            const ImageStrip theStrip = {
+                (uint32_t)w, (uint32_t)h, (uint32_t)theFirst, (uint32_t)theRows};
+            aSetStrip(md, &theStrip);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, aDraw);
+        (void)aRender(md, (unsigned int)w, (unsigned int)theRows);
+        if (aRead != aDraw) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, aDraw);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aRead);
+            glBlitFramebuffer(0, 0, w, theRows, 0, 0, w, theRows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        ReadPixels(aRead, w, theRows, aBuffer + (size_t)theFirst * (size_t)w * 4);
+    }
+    if (aRows < h)
+        aSetStrip(md, nullptr);
+}
+
+// The framebuffers are aRows high: the whole picture, or one strip of it.
 ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender,
-    GLsizei w, GLsizei h, uint8_t *aBuffer)
+    StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, uint8_t *aBuffer)
 {
     ErrorText theResult = nullptr;
     GLint theSamples = 0;
@@ -66,29 +94,24 @@ ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunct
 
     glGenFramebuffers(1, &theMultisampleFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, theMultisampleFramebuffer);
-    theColorRenderbuffer = AttachRenderbuffer(theSamples, GL_RGBA, GL_COLOR_ATTACHMENT0, w, h);
+    theColorRenderbuffer = AttachRenderbuffer(theSamples, GL_RGBA, GL_COLOR_ATTACHMENT0, w, aRows);
     if (aDepthBufferWanted)
         theDepthRenderbuffer =
-            AttachRenderbuffer(theSamples, GL_DEPTH_COMPONENT32, GL_DEPTH_ATTACHMENT, w, h);
+            AttachRenderbuffer(theSamples, GL_DEPTH_COMPONENT32, GL_DEPTH_ATTACHMENT, w, aRows);
     if (!IsBoundFramebufferComplete())
         theResult = u"The “multisample framebuffer” is incomplete.  Cannot copy/save image.";
 
     if (theResult == nullptr) {
         glGenFramebuffers(1, &theResolveFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, theResolveFramebuffer);
-        theResolveRenderbuffer = AttachRenderbuffer(0, GL_RGBA, GL_COLOR_ATTACHMENT0, w, h);
+        theResolveRenderbuffer = AttachRenderbuffer(0, GL_RGBA, GL_COLOR_ATTACHMENT0, w, aRows);
         if (!IsBoundFramebufferComplete())
             theResult = u"The “resolve framebuffer” is incomplete.  Cannot copy/save image.";
     }
 
-    if (theResult == nullptr) {
-        glBindFramebuffer(GL_FRAMEBUFFER, theMultisampleFramebuffer);
-        (void)aRender(md, (unsigned int)w, (unsigned int)h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, theMultisampleFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, theResolveFramebuffer);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        ReadPixels(theResolveFramebuffer, w, h, aBuffer);
-    }
+    if (theResult == nullptr)
+        DrawStrips(md, aRender, aSetStrip, theMultisampleFramebuffer, theResolveFramebuffer, w, h,
+            aRows, aBuffer);
 
     glDeleteFramebuffers(1, &theMultisampleFramebuffer);
     glDeleteRenderbuffers(1, &theColorRenderbuffer);
@@ -98,24 +121,22 @@ ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunct
     return theResult;
 }
 
-ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender, GLsizei w,
-    GLsizei h, uint8_t *aBuffer)
+ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender,
+    StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, uint8_t *aBuffer)
 {
     ErrorText theResult = nullptr;
     GLuint theFramebuffer = 0, theColorRenderbuffer = 0, theDepthRenderbuffer = 0;
 
     glGenFramebuffers(1, &theFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, theFramebuffer);
-    theColorRenderbuffer = AttachRenderbuffer(0, GL_RGBA, GL_COLOR_ATTACHMENT0, w, h);
+    theColorRenderbuffer = AttachRenderbuffer(0, GL_RGBA, GL_COLOR_ATTACHMENT0, w, aRows);
     if (aDepthBufferWanted)
         theDepthRenderbuffer =
-            AttachRenderbuffer(0, GL_DEPTH_COMPONENT32, GL_DEPTH_ATTACHMENT, w, h);
-    if (!IsBoundFramebufferComplete()) {
+            AttachRenderbuffer(0, GL_DEPTH_COMPONENT32, GL_DEPTH_ATTACHMENT, w, aRows);
+    if (!IsBoundFramebufferComplete())
         theResult = u"The plain framebuffer is incomplete.  Cannot copy/save image.";
-    } else {
-        (void)aRender(md, (unsigned int)w, (unsigned int)h);
-        ReadPixels(theFramebuffer, w, h, aBuffer);
-    }
+    else
+        DrawStrips(md, aRender, aSetStrip, theFramebuffer, theFramebuffer, w, h, aRows, aBuffer);
 
     glDeleteFramebuffers(1, &theFramebuffer);
     glDeleteRenderbuffers(1, &theColorRenderbuffer);
@@ -125,9 +146,16 @@ ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRe
 
 }  // namespace
 
+uint32_t GetStripRows(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels)
+{
+    if (aStripPixels == 0 || (uint64_t)aWidth * aHeight <= aStripPixels)
+        return aHeight;
+    return (uint32_t)std::clamp<uint64_t>(aStripPixels / aWidth, 1, aHeight);
+}
+
 ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
-    uint32_t aHeight, uint8_t *aBuffer)
+    uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip, uint64_t aStripPixels)
 {
     ErrorText theResult = nullptr;
     GLint theOldFramebuffer = 0, theLimit = 0;
@@ -139,12 +167,15 @@ ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailabl
         theResult = MakeSizeMessage(theLimit);
     } else if (aBuffer == nullptr) {
         // Nothing to fill: a caller may only want to know whether the size is allowed.
-    } else if (aMultisamplingAvailable && aMultisamplingWanted) {
-        theResult = RenderMultisampled(
-            md, aDepthBufferWanted, aRender, (GLsizei)aWidth, (GLsizei)aHeight, aBuffer);
     } else {
-        theResult = RenderPlain(
-            md, aDepthBufferWanted, aRender, (GLsizei)aWidth, (GLsizei)aHeight, aBuffer);
+        const GLsizei theRows =
+            (GLsizei)(aSetStrip != nullptr ? GetStripRows(aWidth, aHeight, aStripPixels) : aHeight);
+        if (aMultisamplingAvailable && aMultisamplingWanted)
+            theResult = RenderMultisampled(md, aDepthBufferWanted, aRender, aSetStrip,
+                (GLsizei)aWidth, (GLsizei)aHeight, theRows, aBuffer);
+        else
+            theResult = RenderPlain(md, aDepthBufferWanted, aRender, aSetStrip, (GLsizei)aWidth,
+                (GLsizei)aHeight, theRows, aBuffer);
     }
 
     // The capture reports only its own failures; errors it left queued (an

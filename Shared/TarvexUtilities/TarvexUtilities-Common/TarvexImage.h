@@ -13,22 +13,46 @@ struct ModelData;  // the game's record, handed to the render function unread
 
 typedef ErrorText (*RenderFunction)(ModelData *md, unsigned int aWidth, unsigned int aHeight);
 
+// One horizontal strip of a larger picture: its rows itsFirstRow to
+// itsFirstRow + itsRowCount − 1, counted from the bottom, of a picture of
+// itsWidth × itsHeight. All 0: no strip, the render draws whole pictures.
+typedef struct {
+    uint32_t itsWidth, itsHeight;
+    uint32_t itsFirstRow, itsRowCount;
+} ImageStrip;
+
+// Tells the game that the render calls that follow draw aStrip of a larger
+// picture into a framebuffer of the strip's size; null ends that.
+typedef void (*StripFunction)(ModelData *md, const ImageStrip *aStrip);
+
 // Draws with aRender into a new framebuffer of aWidth × aHeight (multisampled
 // when allowed and wanted, with a depth buffer when wanted) and reads it into
 // aBuffer, bottom row first. The render function's own error is ignored.
 // The framebuffer bound before is bound again in every case.
+// With aSetStrip, a picture of more than aStripPixels pixels is drawn strip
+// by strip into a framebuffer of a strip's size, aSetStrip telling the game
+// each strip before aRender draws it (the size limit stays the whole
+// picture's); smaller pictures are drawn whole.
 ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
-    uint32_t aHeight, uint8_t *aBuffer);
+    uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip = nullptr,
+    uint64_t aStripPixels = 0);
 // Capabilities: the game's GraphicsCapabilities, whose flag it reads by name.
 template <typename Capabilities>
 inline ErrorText RenderImageToBuffer(ModelData *md, const Capabilities *aCapabilities,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
-    uint32_t aHeight, uint8_t *aBuffer)
+    uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip = nullptr,
+    uint64_t aStripPixels = 0)
 {
     return RenderImageToBufferAllowing(md, aCapabilities->itsMultisamplingAvailable,
-        aMultisamplingWanted, aDepthBufferWanted, aRender, aWidth, aHeight, aBuffer);
+        aMultisamplingWanted, aDepthBufferWanted, aRender, aWidth, aHeight, aBuffer, aSetStrip,
+        aStripPixels);
 }
+
+// The rows of each strip when a picture of aWidth × aHeight is drawn in
+// strips of at most aStripPixels pixels (at least one row); aHeight when it
+// is drawn whole.
+uint32_t GetStripRows(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels);
 
 // Reverses the order of the rows in place (aWidth 32-bit pixels per row).
 void FlipImageVertically(uint32_t aWidth, uint32_t aHeight, uint32_t *aPixels);

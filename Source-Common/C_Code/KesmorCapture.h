@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game's picture off screen, for Copy and Save: RenderFrame into a pixel
+// buffer, a large picture in strips so that its multisampled buffers stay
+// small.
+#pragma once
+
+#include "KesmorModelData.h"
+
+// The most pixels one strip of a capture has: 4096 × 512, whose 4×
+// multisampled colour and depth take 32 MiB each. A picture up to this size
+// is drawn whole, as the screen is.
+constexpr uint64_t kCaptureStripPixels = 4096u * 512u;
+
+// The strip function of RenderImageToBuffer: the strip the next frames draw
+// into itsCaptureStrip, or none.
+void SetCaptureStrip(ModelData *md, const ImageStrip *aStrip);
+
+// The current picture, aWidth × aHeight, into aBuffer bottom row first
+// (RenderImageToBuffer, multisampled when the GL allows); with a null buffer
+// only the size is checked.
+ErrorText RenderFrameToBuffer(
+    ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer);
