@@ -218,6 +218,36 @@ TEST(HelpPages, AreSelfContainedAndScriptFreeAndShowTextInTheBrowser)
     }
 }
 
+// The main page of every language names the two settings' items as its
+// menu titles them, shows the levels in both palettes, and its table of keys
+// holds the keyboard's moves as well as the shortcuts.
+TEST(HelpPages, NameTheSettingsItemsAndShowBothPalettesAndTheKeys)
+{
+    std::u16string theLanguageBefore = GetCurrentLanguage();
+    for (const QString &theLanguage : GetShippedLanguages()) {
+        QString thePath = ResourcePath(QString("Help/KesmorHelp-%1.html").arg(theLanguage));
+        SCOPED_TRACE(qPrintable(thePath));
+        QFile theFile(thePath);
+        ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
+        QString theHTML = QString::fromUtf8(theFile.readAll());
+        SetCurrentLanguage(theLanguage.toStdU16String().c_str());
+        for (const Char16 *theItem : {u"Sound Effects", u"Colour-Blind Palette"})
+            EXPECT_TRUE(theHTML.contains("Kesmor ▸ " + Localized(theItem)))
+                << qPrintable(Localized(theItem));
+        for (const char *thePicture : {"Images/levels-hues.png", "Images/levels-colour-blind.png"})
+            EXPECT_TRUE(theHTML.contains(QString("<img src=\"%1\"").arg(thePicture))) << thePicture;
+
+        QRegularExpressionMatch theTable = QRegularExpression(
+            "<table class=\"keys\">(.*)</table>", QRegularExpression::DotMatchesEverythingOption)
+                                               .match(theHTML);
+        ASSERT_TRUE(theTable.hasMatch());
+        for (const char *theKey : {"Tab", "+2", "+3", "+4", "+C", "+S", "+H", "+Q", "F1", "F11",
+                 "←", "→", "↑", "↓", "+←", "+↑"})
+            EXPECT_TRUE(theTable.captured(1).contains(QString::fromUtf8(theKey))) << theKey;
+    }
+    SetCurrentLanguage(theLanguageBefore.c_str());
+}
+
 TEST(HelpPages, ExistForEveryShippedLanguage)
 {
     for (const QString &theLanguage : GetShippedLanguages())
