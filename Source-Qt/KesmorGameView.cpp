@@ -2,15 +2,28 @@
 #include "KesmorGameView.h"
 
 #include "KesmorCapture.h"
+#include "KesmorKeyboard.h"
 #include "KesmorModelData.h"
 #include "KesmorMouse.h"
 #include "TarvexImage.h"
 
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QWidget>
 
 KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
     : TarvexViewQt(std::move(aModel), true, true, true, false, false)
+    , itsFocusFrame(new TarvexFocusFrame(this))
 {
+}
+
+void KesmorGameView::embedIn(QWidget *aParent)
+{
+    TarvexViewQt::embedIn(aParent);
+    widget()->installEventFilter(this);
 }
 
 ErrorText KesmorGameView::renderImageToBuffer(
@@ -33,6 +46,9 @@ MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const
 
 void KesmorGameView::mousePressEvent(QMouseEvent *anEvent)
 {
+    // The hand is back on the mouse: the focus frame goes until the next key.
+    itsKeyboardIsInUse = false;
+    itsFocusFrame->setShown(false);
     if (anEvent->button() != Qt::LeftButton)
         return;
     ModelDataLock theModelData(*itsModel);
@@ -53,4 +69,108 @@ void KesmorGameView::mouseReleaseEvent(QMouseEvent *anEvent)
         return;
     ModelDataLock theModelData(*itsModel);
     HandleMouseUp(theModelData.get());
+}
+
+bool KesmorGameView::handleGameKey(const QKeyEvent *anEvent)
+{
+    // The keypad's arrows count as arrows.
+    const Qt::KeyboardModifiers theModifiers = anEvent->modifiers() & ~Qt::KeypadModifier;
+    const int theKey = anEvent->key();
+    const bool theArrow = theKey == Qt::Key_Left || theKey == Qt::Key_Right || theKey == Qt::Key_Up
+        || theKey == Qt::Key_Down;
+
+    if (theModifiers == Qt::ShiftModifier && theArrow) {
+        const TurnKey theTurn = theKey == Qt::Key_Left ? TurnKeyLeft
+            : theKey == Qt::Key_Right                  ? TurnKeyRight
+            : theKey == Qt::Key_Up                     ? TurnKeyUp
+                                                       : TurnKeyDown;
+        ModelDataLock theModelData(*itsModel);
+        HandleTurnKey(theModelData.get(), theTurn);
+        return true;
+    }
+    if (theModifiers != Qt::NoModifier)
+        return false;
+
+    if (theKey == Qt::Key_Space) {
+        ModelDataLock theModelData(*itsModel);
+        HandleSnapKey(theModelData.get());
+        return true;
+    }
+    BallKey theBallKey;
+    switch (theKey) {
+        case Qt::Key_Left:
+            theBallKey = BallKeyLeft;
+            break;
+        case Qt::Key_Right:
+            theBallKey = BallKeyRight;
+            break;
+        case Qt::Key_Up:
+            theBallKey = BallKeyUp;
+            break;
+        case Qt::Key_Down:
+            theBallKey = BallKeyDown;
+            break;
+        case Qt::Key_PageUp:
+            theBallKey = BallKeyUpInW;
+            break;
+        case Qt::Key_PageDown:
+            theBallKey = BallKeyDownInW;
+            break;
+        default:
+            return false;
+    }
+    ModelDataLock theModelData(*itsModel);
+    HandleBallKey(theModelData.get(), theBallKey);
+    return true;
+}
+
+void KesmorGameView::keyPressEvent(QKeyEvent *anEvent)
+{
+    if (!handleGameKey(anEvent)) {
+        TarvexViewQt::keyPressEvent(anEvent);  // Tab leaves; the rest goes to the window
+        return;
+    }
+    anEvent->accept();
+    itsKeyboardIsInUse = true;
+    showFocusFrameIfKeyboardInUse();
+}
+
+void KesmorGameView::showFocusFrameIfKeyboardInUse()
+{
+    const bool theShown = itsKeyboardIsInUse && QGuiApplication::focusWindow() == this;
+    if (theShown && widget() != nullptr)
+        itsFocusFrame->setColor(widget()->palette().color(QPalette::Active, QPalette::Highlight));
+    itsFocusFrame->setShown(theShown);
+}
+
+void KesmorGameView::focusInEvent(QFocusEvent *anEvent)
+{
+    TarvexViewQt::focusInEvent(anEvent);
+    showFocusFrameIfKeyboardInUse();
+}
+
+void KesmorGameView::focusOutEvent(QFocusEvent *anEvent)
+{
+    TarvexViewQt::focusOutEvent(anEvent);
+    itsFocusFrame->setShown(false);
+}
+
+void KesmorGameView::resizeEvent(QResizeEvent *anEvent)
+{
+    TarvexViewQt::resizeEvent(anEvent);
+    itsFocusFrame->layOut();
+}
+
+bool KesmorGameView::eventFilter(QObject *anObject, QEvent *anEvent)
+{
+    // Tab into the view reaches its container first, which hands the
+    // keyboard on to the view.
+    if (anObject == widget() && anEvent->type() == QEvent::FocusIn) {
+        const Qt::FocusReason theReason = static_cast<QFocusEvent *>(anEvent)->reason();
+        if (theReason == Qt::TabFocusReason || theReason == Qt::BacktabFocusReason) {
+            itsKeyboardIsInUse = true;
+            showFocusFrameIfKeyboardInUse();
+        }
+    }
+    return TarvexViewQt::eventFilter(anObject, anEvent);
 }

@@ -115,6 +115,13 @@ void KesmorWindowController::createSubviews()
         connect(
             theButton, &QPushButton::clicked, this, [this, theButton] { resetMaze(theButton); });
         itsResetButtons[i] = theButton;
+        // Ctrl and the size, anywhere in the window, as a press of the button
+        // (a button's own shortcut would take the keyboard from the view).
+        QAction *theNewMaze = new QAction(theButton);
+        const int theSizeKey = Qt::Key_0 + kResetButtons[i].itsMazeSize;
+        theNewMaze->setShortcut(QKeySequence(Qt::CTRL | theSizeKey));
+        connect(theNewMaze, &QAction::triggered, theButton, &QPushButton::click);
+        itsWindow->addAction(theNewMaze);
     }
 
     its4DShearFactorSlider = new TarvexDoubleSlider;

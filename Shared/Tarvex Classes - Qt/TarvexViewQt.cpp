@@ -395,7 +395,27 @@ void TarvexViewQt::resizeEvent(QResizeEvent *)
 
 void TarvexViewQt::keyPressEvent(QKeyEvent *anEvent)
 {
-    anEvent->ignore();  // no key of its own: the window's shortcuts get it
+    // The toolkit's focus chain does not run through an embedded window: Tab
+    // and Shift+Tab pass the keyboard on to the container's neighbours.
+    const bool theBackward = anEvent->key() == Qt::Key_Backtab
+        || (anEvent->key() == Qt::Key_Tab && (anEvent->modifiers() & Qt::ShiftModifier));
+    const bool theTab = anEvent->key() == Qt::Key_Tab || theBackward;
+    if (!theTab || itsContainer == nullptr
+        || (anEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        anEvent->ignore();  // the window's shortcuts get it
+        return;
+    }
+    QWidget *theNext = itsContainer;
+    do
+        theNext = theBackward ? theNext->previousInFocusChain() : theNext->nextInFocusChain();
+    while (theNext != itsContainer
+        && !((theNext->focusPolicy() & Qt::TabFocus) && theNext->isVisible() && theNext->isEnabled()
+            && theNext->window() == itsContainer->window()));
+    if (theNext != itsContainer) {
+        theNext->setFocus(theBackward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        theNext->window()->activateWindow();  // the keyboard back to the widgets' window
+    }
+    anEvent->accept();
 }
 
 ErrorText TarvexViewQt::writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight)

@@ -74,9 +74,9 @@ void LandBall(ModelData *md)
 {
     KeyboardMotion &k = md->itsKeyboardMotion;
     md->itsSlider.itsDistance = k.itsGlideEnd;
-    SnapSliderToNode(&md->itsSlider, md->itsMazeSize, 0.0);
     k.itsBallIsGliding = false;
-    // The mouse's release: the goal is reached here, and only here.
+    // The mouse's release: it snaps the ball, now at an end, onto that node,
+    // and the goal is reached here, and only here.
     ReleaseSlider(md);
     md->itsRedrawNeeded = true;
 }
