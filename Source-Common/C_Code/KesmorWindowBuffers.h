@@ -26,5 +26,9 @@ typedef struct {
     uint32_t itsColorBuffer, itsDepthBuffer;
     uint32_t itsWidth, itsHeight;  // of those buffers
     bool itsSceneKept;  // the buffers hold the full frame of itsKeptScene
+    // Whole resolves of the kept picture onto the window in a row; once every
+    // back buffer the window may have holds it, only the ball's square is due.
+    uint32_t itsKeptResolves;
+    uint32_t itsResolvedScreen;  // the framebuffer those resolves went to
     KeptScene itsKeptScene;
 } WindowBuffersGL;

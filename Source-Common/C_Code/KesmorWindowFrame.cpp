@@ -6,13 +6,20 @@
 #include "KesmorMeshes.h"
 #include "KesmorRender.h"
 #include "TarvexGL.h"
+#include "TarvexMatrices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 // Today's window asked for 8 samples; the driver may give fewer.
 constexpr GLint kWantedSamples = 8;
+// Whole resolves before a pulse frame resolves only the ball: more than a
+// window's back buffers, so each of them holds the kept picture by then.
+constexpr uint32_t kWholeResolvesFirst = 3;
+constexpr int kBallSquareMargin = 2;  // pixels, for the antialiased rim
 
 uint64_t HashBytes(const void *aBytes, size_t aCount)
 {
@@ -124,6 +131,50 @@ void ResolveOnto(const WindowBuffersGL *b, GLuint aScreen)
     glBindFramebuffer(GL_FRAMEBUFFER, aScreen);
 }
 
+// The pixels the ball can touch, from the corners of the cube around it as
+// placed by the last DrawSlider; false when part of it is behind the eye.
+bool GetBallSquare(const ModelData *md, unsigned int aWidth, unsigned int aHeight, GLint aSquare[4])
+{
+    Matrix4 theModelView, theMVP;
+    MultiplyMatrices(md->itsObjectPlacement, md->itsViewPlacement, theModelView);
+    MultiplyMatrices(theModelView, md->itsOrientationMatrix, theModelView);
+    MultiplyMatrices(theModelView, md->itsProjection, theMVP);
+    const double r = md->itsSliderRadius;
+    double theLow[2] = {HUGE_VAL, HUGE_VAL}, theHigh[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < 8; i++) {
+        Vector4 theCorner = {i & 1 ? r : -r, i & 2 ? r : -r, i & 4 ? r : -r, 1.0}, theClip;
+        RowVectorTimesMatrix(&theCorner, theMVP, &theClip);
+        if (!(theClip.w > 1e-6))
+            return false;
+        const double theX = (theClip.x / theClip.w + 1.0) * 0.5 * aWidth;
+        const double theY = (theClip.y / theClip.w + 1.0) * 0.5 * aHeight;
+        theLow[0] = std::min(theLow[0], theX);
+        theLow[1] = std::min(theLow[1], theY);
+        theHigh[0] = std::max(theHigh[0], theX);
+        theHigh[1] = std::max(theHigh[1], theY);
+    }
+    const double theSize[2] = {(double)aWidth, (double)aHeight};
+    for (int a = 0; a < 2; a++) {
+        const double theFirst =
+            std::clamp(std::floor(theLow[a]) - kBallSquareMargin, 0.0, theSize[a]);
+        const double theEnd =
+            std::clamp(std::ceil(theHigh[a]) + kBallSquareMargin, 0.0, theSize[a]);
+        aSquare[a] = (GLint)theFirst;
+        aSquare[a + 2] = (GLint)(theEnd - theFirst);
+    }
+    return true;
+}
+
+// A software renderer on the X server keeps one back buffer, whose pixels
+// outlive the swap; elsewhere the whole picture is resolved every frame.
+bool KeepsItsBackBuffer(void)
+{
+    const char *theRenderer = (const char *)glGetString(GL_RENDERER);
+    return theRenderer != nullptr
+        && (std::strstr(theRenderer, "llvmpipe") != nullptr
+            || std::strstr(theRenderer, "softpipe") != nullptr);
+}
+
 // The ball again over the kept picture, in its new colour. Its samples hold
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
@@ -159,8 +210,10 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
         return nullptr;
 
     // With no maze the frame is only cleared, the same with or without samples.
-    if (md->itsMazeSize < 2 || aWidth == 0 || aHeight == 0)
+    if (md->itsMazeSize < 2 || aWidth == 0 || aHeight == 0) {
+        b->itsKeptResolves = 0;
         return RenderFrame(md, aWidth, aHeight);
+    }
 
     if (ChooseLightDetail(&b->itsDetail, IsPictureMoving(md), aRefreshRate)) {
         SetUpLightTube(b);
@@ -168,6 +221,7 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
         ErrorText theError = RenderFrame(md, aWidth, aHeight);
         b->itsLightMeshes = false;
         b->itsSceneKept = false;
+        b->itsKeptResolves = 0;
         b->itsDetail.itsLastKind = FrameKindLight;
         md->itsRedrawNeeded = true;  // one more frame, full once the motion ends
         return theError;
@@ -179,6 +233,7 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
         && md->itsGraphics.itsCapabilities.itsMultisamplingAvailable
         && SetUpMultisampledBuffers(b, aWidth, aHeight);
     if (!theMultisampled) {
+        b->itsSceneKept = false;
         b->itsDetail.itsLastKind = FrameKindFull;
         return RenderFrame(md, aWidth, aHeight);
     }
@@ -187,17 +242,33 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
     GetKeptScene(md, aWidth, aHeight, &theScene);
     ErrorText theError = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, b->itsFramebuffer);
+    GLint theSquare[4];
+    bool theBallOnly = false;
     if (md->itsSimulation == SimulationPulseSlider && b->itsSceneKept
         && SameScene(theScene, b->itsKeptScene)) {
         theError = RedrawBall(md, aWidth, aHeight);
         b->itsDetail.itsLastKind = FrameKindPulse;
+        // Outside the ball's square the window still shows the kept picture.
+        theBallOnly = b->itsKeptResolves >= kWholeResolvesFirst
+            && b->itsResolvedScreen == (GLuint)theScreen && KeepsItsBackBuffer()
+            && GetBallSquare(md, aWidth, aHeight, theSquare);
     } else {
         theError = RenderFrame(md, aWidth, aHeight);
         b->itsKeptScene = theScene;
         b->itsSceneKept = true;
+        b->itsKeptResolves = 0;
         b->itsDetail.itsLastKind = FrameKindFull;
     }
-    ResolveOnto(b, (GLuint)theScreen);
+    if (theBallOnly) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(theSquare[0], theSquare[1], theSquare[2], theSquare[3]);
+        ResolveOnto(b, (GLuint)theScreen);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        ResolveOnto(b, (GLuint)theScreen);
+        b->itsKeptResolves++;
+        b->itsResolvedScreen = (GLuint)theScreen;
+    }
     return theError != nullptr ? theError : GetOpenGLErrorText();
 }
 

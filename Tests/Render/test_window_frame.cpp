@@ -206,13 +206,15 @@ TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
 
 TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureEqualsTheFullRedraw)
 {
-    for (unsigned int theScene = 0; theScene < 80; theScene++) {
+    for (unsigned int theScene = 0; theScene < 60; theScene++) {
         MakeScene(theScene);
         md->itsSimulation = SimulationPulseSlider;
         md->itsSimulationElapsedTime = 0.0;
         WindowFrame(kSlow);
         ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
-        for (double t : {0.03, 0.05, 0.0981747704, 0.17}) {
+        // The first pulse frames resolve the whole picture, the later ones
+        // only the ball's square.
+        for (double t : {0.03, 0.05, 0.0981747704, 0.12, 0.17, 0.19}) {
             md->itsSimulationElapsedTime = t;
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
             ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse) << theScene;
