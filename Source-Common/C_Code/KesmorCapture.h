@@ -6,10 +6,11 @@
 
 #include "KesmorModelData.h"
 
-// The most pixels one strip of a capture has: 4096 × 512, whose 4×
-// multisampled colour and depth take 32 MiB each. A picture up to this size
-// is drawn whole, as the screen is.
-constexpr uint64_t kCaptureStripPixels = 4096u * 512u;
+// The most pixels one strip of a capture has: 4096 × 1024, whose 4×
+// multisampled colour and depth take 64 MiB each. A picture up to this size
+// (2048 × 2048, a screen's) is drawn whole, as before; smaller strips would
+// save memory but no time.
+constexpr uint64_t kCaptureStripPixels = 4096u * 1024u;
 
 // The strip function of RenderImageToBuffer: the strip the next frames draw
 // into itsCaptureStrip, or none.

@@ -124,8 +124,9 @@ TEST_F(CaptureStripsTest, APictureUpToOneStripIsDrawnWhole)
         ASSERT_EQ(gCalls.itsRenders.size(), 1u);
         EXPECT_EQ(gCalls.itsRenders[0], std::make_pair(c.itsWidth, c.itsHeight));
     }
-    EXPECT_EQ(GetStripRows(4096, 4096, kCaptureStripPixels), 512u);
-    EXPECT_EQ(GetStripRows(4096, 512, kCaptureStripPixels), 512u);
+    EXPECT_EQ(GetStripRows(4096, 4096, kCaptureStripPixels), 1024u);
+    EXPECT_EQ(GetStripRows(2048, 2048, kCaptureStripPixels), 2048u);
+    EXPECT_EQ(GetStripRows(8192, 8192, kCaptureStripPixels), 512u);
     EXPECT_EQ(GetStripRows(16384, 16384, 1000), 1u);
 }
 
