@@ -72,12 +72,20 @@ game = {t: median(numbers(r"launch to first frame\s+([\d.]+) s", read(f"launch_{
         for t in THREADS}
 bare = {t: median(numbers(r"launch to first frame\s+([\d.]+) s", read(f"bare_{t}.out")))
         for t in THREADS}
-print("Launch to first frame, median of 3       " + "".join(f"{'threads ' + str(t):>14}" for t in THREADS))
+print("Launch to first frame, median of 4       " + "".join(f"{'threads ' + str(t):>14}" for t in THREADS))
 print("  game window                            " + "".join(f"{fmt(game[t], '.3f') + ' s':>14}" for t in THREADS))
 print("  bare Qt GL window                      " + "".join(f"{fmt(bare[t], '.3f') + ' s':>14}" for t in THREADS))
 ratios = [game[t] / bare[t] if game[t] and bare[t] else None for t in THREADS]
 print("  game / bare                            " + "".join(f"{fmt(r, '.2f') + ' x':>14}" for r in ratios)
       + "    goal: < 0.5 s and < 1.5 x")
+launches = {t: numbers(r"launch to first frame\s+([\d.]+) s", read(f"launch_{t}.out")) for t in THREADS}
+print("  game window, fastest to slowest        " + "".join(
+    f"{(fmt(min(launches[t]), '.3f') + '-' + fmt(max(launches[t]), '.3f')) if launches[t] else '-':>14}"
+    for t in THREADS))
+first_game = median(numbers(r"launch to first frame\s+([\d.]+) s", read("first_start.out")))
+first_bare = median(numbers(r"launch to first frame\s+([\d.]+) s", read("first_bare.out")))
+print(f"  very first start (empty shader cache, threads 2): game {fmt(first_game, '.3f')} s,"
+      f" bare window {fmt(first_bare, '.3f')} s")
 print()
 
 # Spinning.
@@ -158,4 +166,103 @@ for t in THREADS:
     print(f"  threads {t:>2}: " + "; ".join(parts) + frame)
 print("  isolated: single moves at every phase of the display link; continuous: a move every 8 ms")
 print("  goal: a mouse event waits at most one frame (so at most about two frame times in all)")
+print()
+
+# The goals of the performance issue, one line each: figure, goal, met or not.
+def verdict(value, limit, at_least=False):
+    if value is None:
+        return "not measured"
+    return "met" if (value >= limit if at_least else value <= limit) else "not met"
+
+
+def spread(values, pattern):
+    if not values:
+        return "-"
+    return f"median {format(median(values), pattern)}, {format(min(values), pattern)}-{format(max(values), pattern)}"
+
+
+def repetitions(entries, name, counter):
+    return [e[counter] for n, e in entries.items()
+            if n.startswith(name) and e.get("run_type") == "iteration" and counter in e]
+
+
+def all_benchmarks(name):
+    text = read(name)
+    try:
+        data = json.loads(text)
+    except ValueError:
+        return {}
+    result = {}
+    for i, b in enumerate(data.get("benchmarks", [])):
+        result[f"{b['name']}#{i}"] = b
+    return result
+
+
+print("Goals (figure - goal - verdict)")
+window_frame = {t: all_benchmarks(f"window_frame_{t}.out") for t in THREADS}
+for pixels in (1024, 2048):
+    for t in THREADS:
+        values = repetitions(window_frame[t], f"BM_SpinningBesideFloor/4/{pixels}/", "floor_vs_game")
+        light = repetitions(window_frame[t], f"BM_SpinningBesideFloor/4/{pixels}/", "light")
+        m = median(values)
+        # The window's own rate under Xvfb beside the headless floor, in the same run.
+        w = re.search(rf"spinning\s+size 4\s+{pixels} x {pixels}\s+px\s+([\d.]+) frames per second", spin[t])
+        floor = render[t].get(f"BM_GameBesideFloor/4/{pixels}/manual_time", {}).get("floor_ms")
+        window_ratio = float(w.group(1)) * floor / 1000.0 if w and floor else None
+        print(f"  1 spinning size-4 maze, {pixels}^2, threads {t:>2}: {fmt(m, '.2f')} x the floor's"
+              f" frame rate headless ({spread(values, '.2f')} over {len(values)} runs; light frames"
+              f" {fmt(median(light), '.0%')}); the window {fmt(window_ratio, '.2f')} x"
+              f" - goal >= 3.5 x - {verdict(m if m is not None else window_ratio, 3.5, True)}")
+
+rest = read("rest.out")
+m = re.search(r"pulsing first maze: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)", rest)
+pulse_ms = repetitions(window_frame[CORES], "BM_PulseFrame/4/1024", "real_time")
+pulse = float(m.group(1)) if m else None
+print(f"  2 first maze pulsing, whole process: {fmt(pulse, '.1f')} % of one core over"
+      f" {m.group(2) if m else '-'} s ({m.group(3) if m else '-'} frames; a pulse frame headless"
+      f" {spread(pulse_ms, '.1f')} ms) - goal <= 10 % - {verdict(pulse, 10.0)}")
+
+m = re.search(r"maze at rest: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)", rest)
+rest_cpu = float(m.group(1)) if m else None
+windows = re.findall(r"rest window \d+: CPU\s+([\d.]+) % of one core,\s+([\d.]+) wakeups", rest)
+print(f"  3 maze at rest, whole process: {fmt(rest_cpu, '.3f')} % of one core over"
+      f" {m.group(2) if m else '-'} s, {m.group(3) if m else '-'} frames ({spread([float(w[0]) for w in windows], '.3f')}"
+      f" % over 10-s windows) - goal <= 0.1 % - {verdict(rest_cpu, 0.1)}")
+m = re.search(r"maze at rest: wakeups\s+([\d.]+) per second, all (\d+) threads", rest)
+wakeups = float(m.group(1)) if m else None
+threads = re.findall(r"rest thread  (.+?)\s+([\d.]+) wakeups per second", rest)
+busiest = ", ".join(f"{name.strip()} {float(rate):.2f}" for name, rate in
+                    sorted(threads, key=lambda x: -float(x[1]))[:4]) or "none awake"
+print(f"  3 maze at rest, wakeups of all {m.group(2) if m else '-'} threads: {fmt(wakeups, '.2f')} per second"
+      f" ({spread([float(w[1]) for w in windows], '.2f')} over 10-s windows; {busiest})"
+      f" - goal <= 1 per second - {verdict(wakeups, 1.0)}")
+latencies = numbers(r"sound after rest\s+([\d.]+) ms", rest)
+print(f"  3 first sound after the rest, PlaySound to its first sample: {spread(latencies, '.1f')} ms over"
+      f" {len(latencies)} sounds (SDL's dummy driver) - goal <= 20 ms - "
+      f"{verdict(median(latencies), 20.0) if latencies else 'not measured'}")
+
+for t in THREADS:
+    r = game[t] / bare[t] if game[t] and bare[t] else None
+    print(f"  4 first frame, threads {t:>2}, warm starts: game {fmt(game[t], '.3f')} s / bare"
+          f" {fmt(bare[t], '.3f')} s = {fmt(r, '.2f')} x - goal <= 1.5 x - {verdict(r, 1.5)}")
+r = first_game / first_bare if first_game and first_bare else None
+print(f"  4 very first start (empty shader cache): game {fmt(first_game, '.3f')} s / bare"
+      f" {fmt(first_bare, '.3f')} s = {fmt(r, '.2f')} x - reported, no goal")
+
+memory = re.findall(r"memory at rest\s+([\d.]+) MB resident \(SoundFont (.+)\)", read("memory.out"))
+default = read("default_soundfont.out").strip()
+m = re.search(r"memory at rest\s+([\d.]+) MB resident", rest)
+if m:
+    memory.append((m.group(1), f"the system's, {default or '?'}, after the rest"))
+for value, font in memory:
+    print(f"  5 memory at rest, SoundFont {font}: {float(value):.0f} MB - goal <= 220 MB -"
+          f" {verdict(float(value), 220.0)}")
+for t, label in ((CORES, f"all {CORES} cores"), (2, "two cores"))[:len(THREADS)]:
+    entry = next((e for n, e in capture[t].items() if n.startswith("BM_Capture4096WithTIFF")), None)
+    above = entry.get("peak_above_start_MiB") if entry else None
+    seconds = milliseconds(entry) / 1000.0 if entry else None
+    whole = f" (the whole process {entry.get('peak_rss_MiB', 0):.0f} MiB)" if entry else ""
+    print(f"  5 4096^2 capture, {label}: peak {fmt(above, '.0f')} MiB above the state before it{whole}"
+          f" - goal <= 512 MiB - {verdict(above, 512.0)}; {fmt(seconds, '.2f')} s"
+          + (f" - goal <= 1.5 s - {verdict(seconds, 1.5)}" if t == 2 else " - no goal on all cores"))
 print()

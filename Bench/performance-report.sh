@@ -4,9 +4,13 @@
 # bare Qt GL window; the spinning frame rate of each maze size at 1024 and
 # 2048 device pixels, on two rasterizer threads and on all cores, in the real
 # window and on the headless context beside the floor renderer, with the
-# game's own CPU work per frame; the CPU use of a maze at rest; a 4096 × 4096
-# capture to TIFF (time and peak memory); and the time from a mouse-drag
-# event to the frame that shows it. Takes about three minutes.
+# game's own CPU work per frame; the window's spinning frame beside the floor
+# and the pulse frame; the CPU use of the first maze pulsing and of a maze at
+# rest, each thread's wakeups at rest, the memory at rest on each SoundFont
+# found, and the first sound after the rest; a 4096 × 4096 capture to TIFF
+# (time and peak memory); and the time from a mouse-drag event to the frame
+# that shows it. Then one line per goal: the figure, the goal, met or not.
+# Takes about five minutes.
 #
 # Usage: Bench/performance-report.sh [Release build directory]
 #        (make bench and make perf-report build one and run this)
@@ -53,6 +57,12 @@ for t in $THREADS; do
     [ "$t" -ne "$CORES" ] || theFilter="$FRAMES|^BM_RenderFrameOwnWork/|^BM_RenderFrameStateCalls/"
     run "render_$t" env LP_NUM_THREADS="$t" "$BENCH/bench_render" --benchmark_format=json \
         --benchmark_min_time=2 --benchmark_filter="$theFilter"
+    # The window's frame beside the floor, three times for the spread (a
+    # build without it measures nothing here).
+    theFilter='^BM_SpinningBesideFloor/'
+    [ "$t" -ne "$CORES" ] || theFilter="$theFilter|^BM_PulseFrame/"
+    run "window_frame_$t" env LP_NUM_THREADS="$t" "$BENCH/bench_render" --benchmark_format=json \
+        --benchmark_min_time=1 --benchmark_repetitions=3 --benchmark_filter="$theFilter"
 done
 
 # The two cores that were idlest over half a second, for the two-core capture:
@@ -77,16 +87,35 @@ echo "$TWO_CORES" >"$OUT/two_cores.out"
 run capture_2 env LP_NUM_THREADS=2 taskset -c "$TWO_CORES" "$BENCH/bench_render" $CAPTURE
 
 # The real window. Launch and rest on the usual 1600 × 900 screen (the window
-# opens zoomed to it), three launches each, the first warming the caches.
-say "launch and rest, under a virtual display"
+# opens zoomed to it): four launches each, the very first start of the run
+# apart, the others warm; then the first maze pulsing, the rest, and the
+# memory at rest on each SoundFont there is.
+say "launch, pulse and rest, under a virtual display"
+export XDG_CONFIG_HOME="$OUT/config"
+SOUNDFONTS=""
+for f in /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/sounds/sf2/TimGM6mb.sf2; do
+    [ ! -f "$f" ] || SOUNDFONTS="$SOUNDFONTS $f"
+done
+export SOUNDFONTS
+readlink -f /usr/share/sounds/sf2/default-GM.sf2 >"$OUT/default_soundfont.out" 2>/dev/null || true
 run window_launch xvfb-run -a -s "-screen 0 1600x900x24" sh -ec '
+    # A first start on an account that has never run it: no shaders cached.
+    mkdir -p "$1/fresh_cache_game" "$1/fresh_cache_bare"
+    MESA_SHADER_CACHE_DIR="$1/fresh_cache_game" LP_NUM_THREADS=2 "$0/window_timing" --rest 0 \
+        --sizes none >"$1/first_start.out"
+    MESA_SHADER_CACHE_DIR="$1/fresh_cache_bare" LP_NUM_THREADS=2 "$0/bare_window" \
+        >"$1/first_bare.out"
     for t in $THREADS; do
-        for i in 1 2 3; do
+        for i in 1 2 3 4; do
             LP_NUM_THREADS=$t "$0/bare_window" >>"$1/bare_$t.out"
             LP_NUM_THREADS=$t "$0/window_timing" --rest 0 --sizes none >>"$1/launch_$t.out"
         done
     done
-    LP_NUM_THREADS=$CORES "$0/window_timing" --rest 10 --sizes none >"$1/rest.out"
+    LP_NUM_THREADS=$CORES "$0/window_timing" --pulse 10 --rest 30 --sizes none >"$1/rest.out"
+    for f in $SOUNDFONTS; do
+        LP_NUM_THREADS=$CORES "$0/window_timing" --rest 3 --sizes none --soundfont "$f" \
+            >>"$1/memory.out"
+    done
 ' "$BENCH" "$OUT"
 
 # Spinning and dragging at set view sizes need a screen that holds them.
@@ -98,4 +127,6 @@ run window_spin xvfb-run -a -s "-screen 0 2560x2304x24" sh -ec '
     done
 ' "$BENCH" "$OUT"
 
+# KESMOR_PERF_KEEP names a folder that keeps the raw figures, to compare runs.
+[ -z "${KESMOR_PERF_KEEP:-}" ] || { mkdir -p "$KESMOR_PERF_KEEP" && cp -r "$OUT/." "$KESMOR_PERF_KEEP"; }
 python3 "$HERE/format-performance-report.py" "$OUT" "$CORES"

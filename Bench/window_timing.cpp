@@ -375,10 +375,27 @@ int main(int argc, char **argv)
         const uint64_t theFrames = theView->framesDrawn();
         const std::map<int, ThreadCount> theBefore = CountThreadSwitches();
         const double theStart = SteadySeconds();
-        ProcessEventsFor(theOptions.itsRestSeconds);
+        // In windows of 10 s when there are several, for the spread.
+        const int theWindows = std::max(1, (int)(theOptions.itsRestSeconds / 10.0));
+        for (int w = 0; w < theWindows; w++) {
+            const double theWindowCPU = ProcessCPUSeconds(), theWindowStart = SteadySeconds();
+            const std::map<int, ThreadCount> theWindowBefore = CountThreadSwitches();
+            ProcessEventsFor(theOptions.itsRestSeconds / theWindows);
+            const double theWindowSeconds = SteadySeconds() - theWindowStart;
+            unsigned long long theSwitches = 0;
+            for (const auto &[theThread, theCount] : CountThreadSwitches()) {
+                auto theOld = theWindowBefore.find(theThread);
+                theSwitches += theCount.itsSwitches
+                    - (theOld != theWindowBefore.end() ? theOld->second.itsSwitches : 0);
+            }
+            if (theWindows > 1)
+                std::printf("rest window %d: CPU %8.3f %% of one core, %8.2f wakeups per second\n",
+                    w + 1, 100.0 * (ProcessCPUSeconds() - theWindowCPU) / theWindowSeconds,
+                    (double)theSwitches / theWindowSeconds);
+        }
         const double theSeconds = SteadySeconds() - theStart;
         const std::map<int, ThreadCount> theAfter = CountThreadSwitches();
-        std::printf("maze at rest: CPU          %8.2f %% of one core over %.0f s (%llu frames)\n",
+        std::printf("maze at rest: CPU          %8.3f %% of one core over %.0f s (%llu frames)\n",
             100.0 * (ProcessCPUSeconds() - theCPU) / theSeconds, theOptions.itsRestSeconds,
             (unsigned long long)(theView->framesDrawn() - theFrames));
         double theTotal = 0.0;
@@ -401,8 +418,10 @@ int main(int argc, char **argv)
             theOptions.itsSoundFont.empty() ? DefaultSoundFontPath()
                                             : theOptions.itsSoundFont.c_str());
 
-        // A solved maze's sound, as the mouse handler plays it, after the rest.
-        for (int theTry = 0; theTry < 3 && AudioReopenLatency != nullptr; theTry++) {
+        // A solved maze's sound, as the mouse handler plays it, after a rest
+        // long enough to be one.
+        const int theSounds = theOptions.itsRestSeconds >= 10 ? 3 : 0;
+        for (int theTry = 0; theTry < theSounds && AudioReopenLatency != nullptr; theTry++) {
             for (int i = 0; i < 100 && AudioDeviceIsOpen(); i++)
                 ProcessEventsFor(0.1);
             const bool theWasClosed = !AudioDeviceIsOpen();

@@ -445,9 +445,11 @@ void ShutDownAudio(void)
     WaitUntilAudioIsReady();
     if (gAudio.itsDevice != 0) {
         SDL_CloseAudioDevice(gAudio.itsDevice);  // waits for the device's thread
-        SDL_AudioQuit();
         gAudio.itsDevice = 0;
     }
+    // Kept while the device was closed at rest, to open it again.
+    if (SDL_GetCurrentAudioDriver() != nullptr)
+        SDL_AudioQuit();
     {
         std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
         if (gAudio.itsCurrentSequence != nullptr) {
@@ -509,7 +511,8 @@ bool AudioHasMusicPlayer(void)
 
 bool AudioDeviceIsOpen(void)
 {
-    return gAudio.itsDevice != 0 && !gAudio.itsLoader.joinable();
+    WaitUntilAudioIsReady();
+    return gAudio.itsDevice != 0;
 }
 
 double AudioReopenLatency(void)

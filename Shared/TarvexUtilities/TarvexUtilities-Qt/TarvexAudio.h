@@ -53,9 +53,9 @@ bool SoundEffectsSwitchIsOn(void);
 void WaitUntilAudioIsReady(void);
 // After WaitUntilAudioIsReady: whether MIDI files can play.
 bool AudioHasMusicPlayer(void);
-// Whether the SDL device is open (main thread): it closes, through the event
-// loop, once the players have been quiet for a quarter of a second, and the
-// next sound opens it again.
+// Whether the SDL device is open (main thread; waits for the loader): it
+// closes, through the event loop, once the players have been quiet for a
+// quarter of a second, and the next sound opens it again.
 bool AudioDeviceIsOpen(void);
 // Seconds from the last PlaySound that had to open the device again to the
 // first sample of it that sounded; negative until that sample has been mixed.
