@@ -41,8 +41,8 @@ inline void TurnAtOnce(ModelData *aModel, TurnKey aKey)
         AdvanceKeyboardMotion(aModel, 0.05);
 }
 
-// The keys from the ball's node to the goal; empty if some step needs more
-// than two turns (no maze has needed it).
+// The keys from the ball's node to the goal, turns included; empty if some
+// step needs more than two turns.
 inline std::vector<PlannedKey> PlanKeysToGoal(const ModelData &aModel)
 {
     const std::vector<MazePoint> thePath = PathToGoal(&aModel);
