@@ -2,8 +2,8 @@
 // How far the window's picture at rest moved when the window stopped being
 // multisampled: the same scenes drawn by RenderFrame onto a window that asks
 // for 8 samples (as the view's surface did, resolved by the swap), and by
-// RenderWindowFrame onto a single-sampled window (resolved by a blit), each
-// read back from the front buffer. Prints how many pixels differ, how many
+// RenderWindowFrame onto a single-sampled window (resolved by a blit), both
+// read from the screen. Prints how many pixels differ, how many
 // of those lie on an edge of the picture, and the largest difference.
 //
 // Usage (under a display, e.g. xvfb-run): window_resolve [scenes] [pixels]
