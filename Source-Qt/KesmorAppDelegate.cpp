@@ -71,7 +71,8 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     }
     KesmorWindowController *theWindowController = theController.get();
     addWindowController(std::move(theController));
-    // Before the first frame, so the saved palette is the first one seen.
+    // A new window shows no maze until a button is pressed, so the saved
+    // palette is the first one its levels are seen in.
     setColourBlindPalette(GetUserPrefBool(kColourBlindPaletteKey));
     if (mainMenu() != nullptr)
         if (QMenu *theApplicationMenu =
