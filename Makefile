@@ -44,7 +44,7 @@ bench-build: deps
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-release -j $(JOBS)
 
-# This machine's performance table (Bench/performance-report.sh, about 3 minutes).
+# This machine's performance table and one line per goal (Bench/performance-report.sh, about 5 minutes).
 perf-report: bench-build
 	@Bench/performance-report.sh $(BUILD)-release
 
