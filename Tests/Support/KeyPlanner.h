@@ -2,7 +2,7 @@
 // A player at the keyboard, for the tests: the keys that walk the ball along
 // the maze's path to the goal, found by trying each key on a copy of the
 // record (a ball key's edge is known the moment it is pressed), and turning
-// the view a quarter turn or two where no arrow leads along the path.
+// the view by quarter turns where no arrow leads along the path.
 #pragma once
 
 #include "KesmorKeyboard.h"
@@ -42,7 +42,7 @@ inline void TurnAtOnce(ModelData *aModel, TurnKey aKey)
 }
 
 // The keys from the ball's node to the goal, turns included; empty if some
-// step needs more than two turns.
+// step needs more than three turns.
 inline std::vector<PlannedKey> PlanKeysToGoal(const ModelData &aModel)
 {
     const std::vector<MazePoint> thePath = PathToGoal(&aModel);
@@ -51,13 +51,17 @@ inline std::vector<PlannedKey> PlanKeysToGoal(const ModelData &aModel)
     const BallKey theBallKeys[] = {
         BallKeyLeft, BallKeyRight, BallKeyUp, BallKeyDown, BallKeyUpInW, BallKeyDownInW};
     const TurnKey theTurnKeys[] = {TurnKeyLeft, TurnKeyRight, TurnKeyUp, TurnKeyDown};
-    // No turn, one turn, two turns.
+    // No turn first, then one, two and three turns: enough to bring any
+    // edge across the screen, where an arrow follows it.
     std::vector<std::vector<TurnKey>> theTurnings = {{}};
-    for (TurnKey a : theTurnKeys)
-        theTurnings.push_back({a});
-    for (TurnKey a : theTurnKeys)
-        for (TurnKey b : theTurnKeys)
-            theTurnings.push_back({a, b});
+    for (std::size_t theStart = 0, theEnd = 1; theTurnings.back().size() < 3;
+         theStart = theEnd, theEnd = theTurnings.size())
+        for (std::size_t i = theStart; i < theEnd; i++)
+            for (TurnKey t : theTurnKeys) {
+                std::vector<TurnKey> theLonger = theTurnings[i];
+                theLonger.push_back(t);
+                theTurnings.push_back(theLonger);
+            }
 
     for (std::size_t i = 1; i < thePath.size(); i++) {
         bool theFound = false;
