@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -101,6 +102,31 @@ TEST_F(AnimationAtRest, EveryChangeUnderTheLockWakesTheLinkAndItRestsAgain)
         Stop();
         EXPECT_TRUE(WaitUntilAtRest()) << c.itsName;
     }
+}
+
+// The first step after a park is one refresh, as when the link ticked all
+// the time, not the simulation's longest step: a spin set after a long rest
+// must not jump. The steps add up in itsSimulationElapsedTime.
+TEST_F(AnimationAtRest, TheFirstStepAfterARestIsOneRefreshNotTheRestsLength)
+{
+    ProcessEventsFor(300);  // parked for longer than the longest step (0.1 s)
+    using Clock = std::chrono::steady_clock;
+    double theBefore = 0.0, theSteps = 0.0;
+    const Clock::time_point theChange = Clock::now();
+    Change([&](ModelData *md) {
+        theBefore = md->itsSimulationElapsedTime;
+        md->itsAngularVelocity = {1e-6, 0, 0};  // turns, but not so that it shows
+    });
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            Change([&](ModelData *md) { theSteps = md->itsSimulationElapsedTime - theBefore; });
+            return theSteps > 0.0;
+        },
+        10000));
+    Change([](ModelData *md) { md->itsAngularVelocity = {0, 0, 0}; });
+    // Every later step is time that really passed since the first one.
+    const double theSince = std::chrono::duration<double>(Clock::now() - theChange).count();
+    EXPECT_LE(theSteps, 1.0 / view()->displayLinkRate() + theSince + 0.005);
 }
 
 TEST_F(AnimationAtRest, TheViewBackOnScreenWakesALinkThatRestedWhileItWasHidden)
