@@ -116,6 +116,29 @@ TEST_F(DeviceAudio, WhileTheSwitchIsOffTheDeviceStaysClosed)
     SetSoundEffectsSwitch(true);
 }
 
+// A quiet stretch inside a sound is no reason to close: the sound plays to
+// its end and the keeper hears of it.
+TEST_F(DeviceAudio, AQuietStretchOfASoundKeepsTheDeviceOpenToItsEnd)
+{
+    ASSERT_TRUE(itsResources.writeSine("Quiet.wav", 440, 0.8, 44100, 1, 0.0));
+    StartWithDriver("dummy");
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    PlaySound(u"Quiet.wav");
+    EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 5.0));
+    EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+}
+
+// The close that the quiet after the prestart file asked for comes through
+// the event loop; a sound started before it is handled must not be cut.
+TEST_F(DeviceAudio, ASoundStartedBeforeAnAskedForCloseIsNotCut)
+{
+    StartWithDriver("dummy");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // no events: the close waits
+    ASSERT_TRUE(AudioDeviceIsOpen());
+    PlaySound(u"Tone440.wav");
+    EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 5.0));
+}
+
 // What the reopened device is fed (the disk driver starts its file afresh):
 // the tone from the first buffer on, at its level, then silence.
 TEST_F(DeviceAudio, TheReopenedDeviceIsFedTheWholeSoundFromItsFirstBuffer)
