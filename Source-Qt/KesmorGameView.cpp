@@ -79,6 +79,13 @@ bool KesmorGameView::handleGameKey(const QKeyEvent *anEvent)
     const bool theArrow = theKey == Qt::Key_Left || theKey == Qt::Key_Right || theKey == Qt::Key_Up
         || theKey == Qt::Key_Down;
 
+    // A held turn key would pile up quarter turns faster than they can be
+    // seen: one turn a press. A held ball key walks on, one edge at a time.
+    if ((theModifiers == Qt::ShiftModifier && theArrow)
+        || (theModifiers == Qt::NoModifier && theKey == Qt::Key_Space)) {
+        if (anEvent->isAutoRepeat())
+            return true;
+    }
     if (theModifiers == Qt::ShiftModifier && theArrow) {
         const TurnKey theTurn = theKey == Qt::Key_Left ? TurnKeyLeft
             : theKey == Qt::Key_Right                  ? TurnKeyRight

@@ -13,6 +13,7 @@
 #include "TarvexImage.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <cmath>
@@ -20,12 +21,12 @@
 
 namespace {
 
+// Within rounding of a square-on view: the frames after a turn keep
+// renormalising the orientation.
 bool IsSquareOn(const Isometry &q)
 {
-    for (const Isometry &p : AxisAlignedOrientations)
-        if (p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d)
-            return true;
-    return false;
+    Isometry theNearest;
+    return FindNearestAxisAlignedOrientation(q, &theNearest) > 1.0 - 1e-12;
 }
 
 class KeyboardGame : public LaunchedGame {
@@ -185,6 +186,38 @@ TEST_F(KeyboardGame, TabRunsThroughTheViewTheButtonsAndTheSliderAndBack)
     // Ctrl and a size from the slider, too; the keyboard stays where it was.
     ASSERT_TRUE(NewMaze(2, 1));
     EXPECT_TRUE(WidgetHasKeyboard(theChain[3]));
+}
+
+TEST_F(KeyboardGame, AHeldTurnKeyTurnsOnceAndAHeldArrowWalksOn)
+{
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return ViewHasKeyboard(); }));
+    ASSERT_TRUE(NewMaze(3, 9));
+    ASSERT_TRUE(SquareUp());
+    auto Send = [this](Qt::Key aKey, Qt::KeyboardModifiers aModifiers, bool anAutoRepeat) {
+        QKeyEvent theEvent(QEvent::KeyPress, aKey, aModifiers, QString(), anAutoRepeat);
+        QCoreApplication::sendEvent(view(), &theEvent);
+    };
+    // The key repeated by a held key, as the server sends it.
+    Send(Qt::Key_Right, Qt::ShiftModifier, true);
+    EXPECT_TRUE(AtRest());
+    Send(Qt::Key_Right, Qt::ShiftModifier, false);
+    Send(Qt::Key_Space, Qt::NoModifier, true);  // would end the turn where it began
+    EXPECT_FALSE(AtRest());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return AtRest(); }));
+    Send(Qt::Key_Right, Qt::ShiftModifier, false);
+    EXPECT_FALSE(AtRest());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return AtRest(); }));
+
+    const std::vector<PlannedKey> theKeys =
+        WithModel([](ModelData *md) { return PlanKeysToGoal(*md); });
+    ASSERT_FALSE(theKeys.empty());
+    if (theKeys[0].itsIsTurn)
+        GTEST_SKIP() << "this maze starts with a turn";
+    const Qt::Key theArrows[] = {
+        Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    Send(theArrows[theKeys[0].itsBallKey], Qt::NoModifier, true);
+    EXPECT_FALSE(AtRest());
 }
 
 // Whether the screen shows the highlight colour all along the view's edges.
