@@ -3,6 +3,7 @@
 #include "KesmorWindowFrame.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorKeyboard.h"
 #include "KesmorMeshes.h"
 #include "KesmorRender.h"
 #include "TarvexGL.h"
@@ -197,7 +198,7 @@ bool IsPictureMoving(const ModelData *md)
 {
     // Written as != so that a component that is not a number counts as turning.
     return md->itsAngularVelocity.x != 0.0 || md->itsAngularVelocity.y != 0.0
-        || md->itsAngularVelocity.z != 0.0 || md->itsDragInProgress;
+        || md->itsAngularVelocity.z != 0.0 || md->itsDragInProgress || KeyboardMotionIsRunning(md);
 }
 
 ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,

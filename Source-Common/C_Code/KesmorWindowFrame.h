@@ -12,7 +12,8 @@
 
 #include "KesmorModelData.h"
 
-// The picture turns or is dragged: what the lighter detail is for.
+// The picture turns, is dragged, or moves by the keys (a glide, a turn):
+// what the lighter detail is for.
 bool IsPictureMoving(const ModelData *md);
 
 // Draws into the framebuffer bound now (the window's). aLastFrameSeconds:

@@ -5,6 +5,7 @@
 // share the game.
 #include "KesmorKeyboard.h"
 #include "KesmorSimulation.h"
+#include "KesmorWindowFrame.h"
 #include "KeyPlanner.h"
 #include "PlayerSupport.h"
 #include "TarvexRotations.h"
@@ -491,6 +492,23 @@ TEST(KeyboardWithoutMaze, BallKeysDoNothingAndTurnsStillTurnTheBox)
     EXPECT_TRUE(KeyboardMotionIsRunning(md.get()));
     RunFrames(md.get());
     EXPECT_TRUE(IsSquareOn(md->itsOrientation));
+}
+
+// A slow renderer draws lighter while the picture moves: a glide and a turn
+// move it as a drag does, and it is still again once they end.
+TEST_F(Keys, AGlideAndATurnCountAsMotionForTheWindowsDetail)
+{
+    AddAllEdgesOfTheCentre();
+    PutBallAt(kCentre);
+    ASSERT_FALSE(IsPictureMoving(md.get()));
+    HandleBallKey(md.get(), BallKeyUpInW);
+    EXPECT_TRUE(IsPictureMoving(md.get()));
+    RunFrames(md.get());
+    EXPECT_FALSE(IsPictureMoving(md.get()));
+    HandleTurnKey(md.get(), TurnKeyLeft);
+    EXPECT_TRUE(IsPictureMoving(md.get()));
+    RunFrames(md.get());
+    EXPECT_FALSE(IsPictureMoving(md.get()));
 }
 
 TEST(KeyboardNewMaze, ANewMazeEndsTheOldBallsGlide)
