@@ -140,7 +140,8 @@ TEST_F(DeviceAudio, ASoundStartedBeforeAnAskedForCloseIsNotCut)
 }
 
 // What the reopened device is fed (the disk driver starts its file afresh):
-// the tone from the first buffer on, at its level, then silence.
+// the tone from its first buffer on, at its level, then silence. SDL's thread
+// may write one buffer of silence before it hears that the device plays.
 TEST_F(DeviceAudio, TheReopenedDeviceIsFedTheWholeSoundFromItsFirstBuffer)
 {
     std::string theRecording = (itsResources.root() / "device.raw").string();
@@ -156,10 +157,13 @@ TEST_F(DeviceAudio, TheReopenedDeviceIsFedTheWholeSoundFromItsFirstBuffer)
     std::string theBytes((std::istreambuf_iterator<char>(theFile)), {});
     std::vector<float> theSamples(theBytes.size() / sizeof(float));
     std::memcpy(theSamples.data(), theBytes.data(), theSamples.size() * sizeof(float));
-    EXPECT_EQ(FirstFrameAbove(theSamples, 0.001f), 1u);  // a sine starts at 0
-    EXPECT_NEAR(ToneAmplitude(theSamples, 440, 0.01, 0.29), 0.25, 0.01);
+    size_t theStart = FirstFrameAbove(theSamples, 0.001f);
+    EXPECT_TRUE(theStart == 1 || theStart == 513) << theStart;  // a sine starts at 0
+    const double theOffset = double(theStart - 1) / kMixerSampleRate;
+    EXPECT_NEAR(ToneAmplitude(theSamples, 440, theOffset + 0.01, theOffset + 0.29), 0.25, 0.01);
     std::vector<float> theAfter(
-        theSamples.begin() + std::min(theSamples.size(), 2 * FrameAt(0.31)), theSamples.end());
+        theSamples.begin() + std::min(theSamples.size(), 2 * FrameAt(theOffset + 0.31)),
+        theSamples.end());
     EXPECT_GT(theAfter.size(), 2 * FrameAt(0.2));  // fed silence for a while before closing
     EXPECT_TRUE(IsSilent(theAfter));
 }

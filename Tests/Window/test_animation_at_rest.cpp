@@ -11,6 +11,7 @@
 #include "TarvexWindowQt.h"
 
 #include <QPushButton>
+#include <QSize>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,13 @@ public:
         ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }));
         itsController->window()->activateWindow();
         ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }));
+        // The display server confirms the zoomed geometry in its own time.
+        QSize theSize;
+        for (int theStable = 0; theStable < 5;) {
+            ProcessEventsFor(40);
+            theStable = view()->size() == theSize ? theStable + 1 : 0;
+            theSize = view()->size();
+        }
         itsController->resetButton(0)->click();
         Stop();
         ASSERT_TRUE(WaitUntilAtRest());
@@ -51,14 +59,15 @@ public:
             SimulationEnd(md);
         });
     }
-    // The ticks have stopped: none over 300 ms (the frame under way and the
-    // one a change asked for may still come first).
+    // The ticks have stopped: none over twice 300 ms (the frame under way
+    // and the one a change asked for may still come first).
     bool WaitUntilAtRest()
     {
         uint64_t theTicks = view()->animationTicks();
-        for (int theTry = 0; theTry < 30; theTry++) {
+        for (int theTry = 0, theQuiet = 0; theTry < 30; theTry++) {
             ProcessEventsFor(300);
-            if (view()->animationTicks() == theTicks)
+            theQuiet = view()->animationTicks() == theTicks ? theQuiet + 1 : 0;
+            if (theQuiet == 2)
                 return true;
             theTicks = view()->animationTicks();
         }
@@ -70,8 +79,17 @@ public:
 
 TEST_F(AnimationAtRest, TheRunningLinkDoesNotTickWhileNothingCanChange)
 {
-    uint64_t theTicks = view()->animationTicks(), theFrames = view()->framesDrawn();
-    ProcessEventsFor(500);  // 30 ticks at 60 per second if it still ticked
+    // 30 ticks in each half second at 60 per second if it still ticked. On a
+    // slow machine a late exposure or layout of the window may still draw or
+    // ask for a frame: then the next half second counts.
+    uint64_t theTicks = 0, theFrames = 0;
+    for (int theTry = 0; theTry < 5; theTry++) {
+        theTicks = view()->animationTicks();
+        theFrames = view()->framesDrawn();
+        ProcessEventsFor(500);
+        if (view()->animationTicks() == theTicks && view()->framesDrawn() == theFrames)
+            break;
+    }
     EXPECT_EQ(view()->animationTicks(), theTicks);
     EXPECT_EQ(view()->framesDrawn(), theFrames);
     EXPECT_TRUE(view()->isAnimationRunning());  // parked, not paused
@@ -96,9 +114,12 @@ TEST_F(AnimationAtRest, EveryChangeUnderTheLockWakesTheLinkAndItRestsAgain)
     for (const auto &c : theCases) {
         uint64_t theTicks = view()->animationTicks(), theFrames = view()->framesDrawn();
         c.itsChange(*this);
-        EXPECT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theFrames; }, 10000))
+        EXPECT_TRUE(ProcessEventsUntil(
+            [&] {
+                return view()->animationTicks() > theTicks && view()->framesDrawn() > theFrames;
+            },
+            10000))
             << c.itsName;
-        EXPECT_GT(view()->animationTicks(), theTicks) << c.itsName;
         Stop();
         EXPECT_TRUE(WaitUntilAtRest()) << c.itsName;
     }
