@@ -339,8 +339,11 @@ TEST_F(SettingsMenu, ThePaletteItemRedrawsTheMazeAtOnce)
         md->itsRedrawNeeded = true;
         return 0;
     });
-    ProcessEventsFor(300);
+    // The still maze on screen first, however slow the machine (a sanitizer
+    // build takes a while over its first frames); then its settled count.
     const QRect theViewRect(view()->mapToGlobal(QPoint(0, 0)), view()->size());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return RedPixels(CaptureScreen(theViewRect)) > 200; }));
+    ProcessEventsFor(300);
     const int theRedWithTheHues = RedPixels(CaptureScreen(theViewRect));
     ASSERT_GT(theRedWithTheHues, 200);
 

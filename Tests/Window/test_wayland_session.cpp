@@ -115,7 +115,7 @@ int PanelPixelsInRow(int aRow)
 TEST_F(WaylandSession, TheZoomedWindowFitsTheUsableAreaWithASquareGameView)
 {
     bool theFits = false;
-    for (int i = 0; i < 20 && !theFits; i++) {
+    for (int i = 0; i < 60 && !theFits; i++) {  // up to 15 s: a loaded machine settles slowly
         ProcessEventsFor(250);
         ASSERT_GE(HuePixelsOnScreen(), 0);
         theFits = PanelPixelsInRow(gLastScreen.height() - 1) == 0
