@@ -31,6 +31,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -633,34 +634,30 @@ BENCHMARK(BM_FloorFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// RenderFrame and the floor in turn, each timed on its own and in alternating
-// order, so that a change in the machine's load falls on both alike. An
-// iteration is one of each; the counters give each one's mean frame time.
-void BM_GameBesideFloor(benchmark::State &aState)
+// The seconds a frame drawn by aDraw takes.
+template <class Draw> double TimeFrame(Draw aDraw)
 {
-    using Clock = std::chrono::steady_clock;
-    const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
-    ModelData *md = Scene(n);
-    ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
-    Floor theFloor(md, W, W);
-    RenderFrame(md, W, W);
-    theTarget.present();
-    theFloor.draw(W, W);
-    theTarget.present();
+    const std::chrono::steady_clock::time_point theStart = std::chrono::steady_clock::now();
+    aDraw();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - theStart).count();
+}
 
+// The game's frame and the floor's in turn, each timed on its own (each
+// returns its seconds) and in alternating order, so that a change in the
+// machine's load falls on both alike. An iteration is one of each. Sets the
+// counters game_ms and floor_ms, each one's mean frame time; returns each
+// one's total seconds, the game's first.
+template <class GameFrame, class FloorFrame>
+std::pair<double, double> TimeInTurn(
+    benchmark::State &aState, GameFrame aGameFrame, FloorFrame aFloorFrame)
+{
     double theSeconds[2] = {0.0, 0.0};  // the game's, the floor's
     bool theGameFirst = true;
     for (auto _ : aState) {
         double thePair = 0.0;
         for (int i = 0; i < 2; i++) {
             const bool theGame = (i == 0) == theGameFirst;
-            const Clock::time_point theStart = Clock::now();
-            if (theGame)
-                RenderFrame(md, W, W);
-            else
-                theFloor.draw(W, W);
-            theTarget.present();
-            const double theFrame = std::chrono::duration<double>(Clock::now() - theStart).count();
+            const double theFrame = theGame ? aGameFrame() : aFloorFrame();
             theSeconds[theGame ? 0 : 1] += theFrame;
             thePair += theFrame;
         }
@@ -670,7 +667,36 @@ void BM_GameBesideFloor(benchmark::State &aState)
     const double theCount = (double)aState.iterations();
     aState.counters["game_ms"] = 1000.0 * theSeconds[0] / theCount;
     aState.counters["floor_ms"] = 1000.0 * theSeconds[1] / theCount;
-    aState.counters["game_vs_floor"] = theSeconds[0] / theSeconds[1];
+    return {theSeconds[0], theSeconds[1]};
+}
+
+// RenderFrame beside the floor; "game_vs_floor" is the ratio of their frame times.
+void BM_GameBesideFloor(benchmark::State &aState)
+{
+    const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
+    ModelData *md = Scene(n);
+    ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
+    Floor theFloor(md, W, W);
+    RenderFrame(md, W, W);
+    theTarget.present();
+    theFloor.draw(W, W);
+    theTarget.present();
+
+    const std::pair<double, double> theSeconds = TimeInTurn(
+        aState,
+        [&] {
+            return TimeFrame([&] {
+                RenderFrame(md, W, W);
+                theTarget.present();
+            });
+        },
+        [&] {
+            return TimeFrame([&] {
+                theFloor.draw(W, W);
+                theTarget.present();
+            });
+        });
+    aState.counters["game_vs_floor"] = theSeconds.first / theSeconds.second;
 }
 BENCHMARK(BM_GameBesideFloor)
     ->ArgsProduct({{2, 3, 4}, {1024, 2048}})
@@ -686,7 +712,6 @@ BENCHMARK(BM_GameBesideFloor)
 // the game's timed frames that were drawn light.
 void BM_SpinningBesideFloor(benchmark::State &aState)
 {
-    using Clock = std::chrono::steady_clock;
     const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
     ModelData *md = Scene(n);
     ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
@@ -698,47 +723,35 @@ void BM_SpinningBesideFloor(benchmark::State &aState)
 
     double theLastFrame = 0.0;
     auto theGameFrame = [&] {
-        const Clock::time_point theStart = Clock::now();
-        SimulationUpdate(md, 1.0 / 60.0);
-        glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
-        RenderWindowFrame(md, W, W, theLastFrame, 60.0, true);
-        glFinish();
-        theLastFrame = std::chrono::duration<double>(Clock::now() - theStart).count();
+        theLastFrame = TimeFrame([&] {
+            SimulationUpdate(md, 1.0 / 60.0);
+            glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
+            RenderWindowFrame(md, W, W, theLastFrame, 60.0, true);
+            glFinish();
+        });
         return theLastFrame;
     };
     // The first full frames tell the choice how fast this renderer is.
     for (int i = 0; i < 4; i++)
         theGameFrame();
 
-    double theSeconds[2] = {0.0, 0.0};  // the game's, the floor's
     double theLightFrames = 0.0;
-    bool theGameFirst = true;
-    for (auto _ : aState) {
-        double thePair = 0.0;
-        for (int i = 0; i < 2; i++) {
-            const bool theGame = (i == 0) == theGameFirst;
-            double theFrame;
-            if (theGame) {
-                theFrame = theGameFrame();
-                theLightFrames += GetLastWindowFrameKind(md) == FrameKindLight ? 1.0 : 0.0;
-            } else {
-                const Clock::time_point theStart = Clock::now();
+    const std::pair<double, double> theSeconds = TimeInTurn(
+        aState,
+        [&] {
+            const double theFrame = theGameFrame();
+            theLightFrames += GetLastWindowFrameKind(md) == FrameKindLight ? 1.0 : 0.0;
+            return theFrame;
+        },
+        [&] {
+            return TimeFrame([&] {
                 theTarget.bind();
                 theFloor.draw(W, W);
                 theTarget.present();
-                theFrame = std::chrono::duration<double>(Clock::now() - theStart).count();
-            }
-            theSeconds[theGame ? 0 : 1] += theFrame;
-            thePair += theFrame;
-        }
-        theGameFirst = !theGameFirst;
-        aState.SetIterationTime(thePair);
-    }
-    const double theCount = (double)aState.iterations();
-    aState.counters["game_ms"] = 1000.0 * theSeconds[0] / theCount;
-    aState.counters["floor_ms"] = 1000.0 * theSeconds[1] / theCount;
-    aState.counters["floor_vs_game"] = theSeconds[1] / theSeconds[0];
-    aState.counters["light"] = theLightFrames / theCount;
+            });
+        });
+    aState.counters["floor_vs_game"] = theSeconds.second / theSeconds.first;
+    aState.counters["light"] = theLightFrames / (double)aState.iterations();
     md->itsAngularVelocity = theSpin;
     md->itsOrientation = theOrientation;
     md->itsRedrawNeeded = false;

@@ -97,6 +97,29 @@ inline std::unique_ptr<ModelData> MakeMaze(unsigned int aMazeSize, unsigned int 
     return md;
 }
 
+// MakeMaze's 3 × 3 × 3 × 3 model with every edge taken away and the goal at
+// the origin, for a test that lays the edges it needs itself.
+inline std::unique_ptr<ModelData> MakeMazeWithoutEdges()
+{
+    std::unique_ptr<ModelData> md = MakeMaze(3, 1);
+    for (auto &theX : md->itsNodes)
+        for (auto &theY : theX)
+            for (auto &theZ : theY)
+                for (MazeNode &theNode : theZ)
+                    theNode = MazeNode {};
+    md->itsGoal = {0, 0, 0, 0};
+    return md;
+}
+
+// The edge from aLower along direction d, in both nodes' records.
+inline void AddMazeEdge(ModelData *md, MazePoint aLower, int d)
+{
+    MazePoint theUpper = aLower;
+    NodeCoordinate(theUpper, d)++;
+    md->itsNodes[aLower.x][aLower.y][aLower.z][aLower.w].itsOutbound[d] = true;
+    md->itsNodes[theUpper.x][theUpper.y][theUpper.z][theUpper.w].itsInbound[d] = true;
+}
+
 // The gestures, with the time stamps a player's events would carry.
 class Player {
 public:

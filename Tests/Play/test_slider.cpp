@@ -16,24 +16,9 @@ namespace {
 // players' usual slanted view.
 class SliderOnHandMadeMaze : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        md = MakeMaze(3, 1);
-        for (auto &theX : md->itsNodes)
-            for (auto &theY : theX)
-                for (auto &theZ : theY)
-                    for (MazeNode &theNode : theZ)
-                        theNode = MazeNode {};
-        md->itsGoal = {0, 0, 0, 0};
-    }
+    void SetUp() override { md = MakeMazeWithoutEdges(); }
 
-    void AddEdge(MazePoint aLower, int d)
-    {
-        MazePoint theUpper = aLower;
-        NodeCoordinate(theUpper, d)++;
-        md->itsNodes[aLower.x][aLower.y][aLower.z][aLower.w].itsOutbound[d] = true;
-        md->itsNodes[theUpper.x][theUpper.y][theUpper.z][theUpper.w].itsInbound[d] = true;
-    }
+    void AddEdge(MazePoint aLower, int d) { AddMazeEdge(md.get(), aLower, d); }
     void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, 0.0f}; }
     void PutBallOnEdge(MazePoint aLower, int d, float aDistance)
     {

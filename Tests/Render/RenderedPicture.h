@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GLTest.h"
+#include "KesmorCapture.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
@@ -93,7 +94,9 @@ protected:
         md->itsMazeIsSolved = false;
     }
 
-    Picture Capture(uint32_t aWidth, uint32_t aHeight)
+    // The game's picture drawn whole, or with aStripPixels in strips of at
+    // most that many pixels, as the capture of a large picture draws it.
+    Picture Capture(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels = 0)
     {
         Picture thePicture;
         EXPECT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
@@ -101,7 +104,8 @@ protected:
         thePicture.itsHeight = aHeight;
         thePicture.itsBytes.assign((size_t)aWidth * aHeight * 4, 0xAB);
         EXPECT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
-                      &RenderFrame, aWidth, aHeight, thePicture.itsBytes.data()),
+                      &RenderFrame, aWidth, aHeight, thePicture.itsBytes.data(),
+                      aStripPixels > 0 ? &SetCaptureStrip : nullptr, aStripPixels),
             nullptr);
         return thePicture;
     }

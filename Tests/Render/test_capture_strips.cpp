@@ -56,22 +56,6 @@ protected:
         gCalls = StripCalls {};
         gStrip = ImageStrip {0, 0, 0, 0};
     }
-
-    // The game's picture drawn whole (no strip function), or in strips of
-    // at most aStripPixels.
-    Picture CaptureInStrips(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels)
-    {
-        Picture thePicture;
-        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-        thePicture.itsWidth = aWidth;
-        thePicture.itsHeight = aHeight;
-        thePicture.itsBytes.assign((size_t)aWidth * aHeight * 4, 0xAB);
-        EXPECT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
-                      &RenderFrame, aWidth, aHeight, thePicture.itsBytes.data(),
-                      aStripPixels > 0 ? &SetCaptureStrip : nullptr, aStripPixels),
-            nullptr);
-        return thePicture;
-    }
 };
 
 TEST_F(CaptureStripsTest, EachStripIsDrawnIntoAFramebufferOfItsSizeAndReadIntoItsRows)
@@ -200,8 +184,8 @@ TEST_F(CaptureStripsTest, TheGamesPictureInStripsIsTheWholeFrameWithinTheBound)
             SCOPED_TRACE("size " + std::to_string(s.itsMazeSize) + ", "
                 + std::to_string(theSize.first) + " x " + std::to_string(theSize.second));
             const uint32_t W = theSize.first, H = theSize.second;
-            const Picture theWhole = CaptureInStrips(W, H, 0);
-            const Picture theStrips = CaptureInStrips(W, H, (uint64_t)W * 512);
+            const Picture theWhole = Capture(W, H);
+            const Picture theStrips = Capture(W, H, (uint64_t)W * 512);
             EXPECT_EQ(md->itsCaptureStrip.itsRowCount, 0u);
             const Difference d = Compare(theWhole, theStrips);
             const double thePixels = (double)W * H;
