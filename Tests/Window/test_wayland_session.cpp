@@ -26,13 +26,13 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
-// Pixels of the whole output in the maze's strong hues; the window's light
-// blue, the box's white and the compositor's greys are far from them.
+// The whole output as the compositor shows it, into gLastScreen.
 QImage gLastScreen;
-int HuePixelsOnScreen()
+bool TakeScreenshot()
 {
     QDir theFolder(QDir::tempPath() + "/kesmor-wayland-shots-" + QString::number(getpid()));
     theFolder.removeRecursively();
@@ -40,13 +40,22 @@ int HuePixelsOnScreen()
     std::string theCommand =
         "cd '" + theFolder.path().toStdString() + "' && timeout 20 weston-screenshooter";
     if (std::system(theCommand.c_str()) != 0)
-        return -1;
+        return false;
     QStringList theShots = theFolder.entryList({"*.png"});
     if (theShots.isEmpty())
-        return -1;
+        return false;
     gLastScreen =
         QImage(theFolder.filePath(theShots.first())).convertToFormat(QImage::Format_RGB32);
     theFolder.removeRecursively();
+    return !gLastScreen.isNull();
+}
+
+// Pixels of the whole output in the maze's strong hues; the window's light
+// blue, the box's white and the compositor's greys are far from them.
+int HuePixelsOnScreen()
+{
+    if (!TakeScreenshot())
+        return -1;
     int theCount = 0;
     for (int y = 0; y < gLastScreen.height(); y++)
         for (int x = 0; x < gLastScreen.width(); x++) {
@@ -56,12 +65,32 @@ int HuePixelsOnScreen()
     return theCount;
 }
 
+// The compositor's socket opens before its shell has put up the background
+// and the panel, and a window maximised before then is given the whole
+// output. A session a player starts a game in has long had them.
+bool WaitForTheDesktop()
+{
+    for (int i = 0; i < 100; i++) {
+        if (TakeScreenshot() && gLastScreen.height() > 2) {
+            const QRgb theTop = gLastScreen.pixel(gLastScreen.width() / 2, 0);
+            const QRgb theMiddle =
+                gLastScreen.pixel(gLastScreen.width() / 2, gLastScreen.height() / 2);
+            if (qGray(theMiddle) > 0 && theTop != theMiddle)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 class WaylandSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!QGuiApplication::platformName().startsWith("wayland"))
             GTEST_SKIP() << "needs a Wayland session";
+        static const bool theDesktopIsUp = WaitForTheDesktop();
+        ASSERT_TRUE(theDesktopIsUp) << "the compositor's shell put up no panel";
         itsDelegate.reset(new KesmorAppDelegate);
         ASSERT_TRUE(
             ProcessEventsUntil([this] { return itsDelegate->hasFinishedLaunching(); }, 10000));
