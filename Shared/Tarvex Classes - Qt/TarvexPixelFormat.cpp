@@ -123,8 +123,8 @@ bool ContextMeetsRequest(const QSurfaceFormat &aRequest, const QSurfaceFormat &a
     return anActual.alphaBufferSize() >= aRequest.alphaBufferSize();
 }
 
-std::optional<QSurfaceFormat> GetPixelFormat(
-    bool aDepthBuffer, bool aMultisampling, bool aStereo, bool aStencilBuffer)
+std::optional<QSurfaceFormat> GetPixelFormat(bool aDepthBuffer, bool aMultisampling, bool aStereo,
+    bool aStencilBuffer, bool aNoAlpha, std::unique_ptr<QOpenGLContext> *aContext)
 {
     if (aStereo && aStencilBuffer)
         AssertionFailure(__FILE__, __LINE__, "GetPixelFormat",
@@ -141,12 +141,17 @@ std::optional<QSurfaceFormat> GetPixelFormat(
         uint32_t theAttributes[64];
         GetPixelFormatAttributes(r[0], r[1], r[2], r[3], theAttributes, 64);
         QSurfaceFormat theRequest = SurfaceFormatFromAttributes(theAttributes);
+        if (aNoAlpha)
+            theRequest.setAlphaBufferSize(0);
 
-        QOpenGLContext theProbe;
-        theProbe.setFormat(theRequest);
-        if (!gRefuseAllPixelFormats && theProbe.create()
-            && ContextMeetsRequest(theRequest, theProbe.format()))
+        std::unique_ptr<QOpenGLContext> theProbe(new QOpenGLContext);
+        theProbe->setFormat(theRequest);
+        if (!gRefuseAllPixelFormats && theProbe->create()
+            && ContextMeetsRequest(theRequest, theProbe->format())) {
+            if (aContext != nullptr)
+                *aContext = std::move(theProbe);
             return theRequest;
+        }
     }
     return std::nullopt;
 }

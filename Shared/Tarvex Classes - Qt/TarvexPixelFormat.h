@@ -4,9 +4,11 @@
 // really offers what was asked (the driver may silently give less).
 #pragma once
 
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Attribute words; the numbers follow the classic pixel-format attribute set.
@@ -39,6 +41,11 @@ bool ContextMeetsRequest(const QSurfaceFormat &aRequest, const QSurfaceFormat &a
 // Tests only: makes every request fail, as on a machine without a usable GL.
 void RefuseAllPixelFormatsForTesting(bool aRefuse);
 
-// The first of the four requests that a context meets, or nothing.
-std::optional<QSurfaceFormat> GetPixelFormat(
-    bool aDepthBuffer, bool aMultisampling, bool aStereo, bool aStencilBuffer);
+// The first of the four requests that a context meets, or nothing. With
+// aNoAlpha each request asks for no alpha (an opaque surface). With aContext
+// the context that met the request is handed over for the caller to draw
+// with: making a second one would cost the driver its configuration search
+// again, on the way to the first frame.
+std::optional<QSurfaceFormat> GetPixelFormat(bool aDepthBuffer, bool aMultisampling, bool aStereo,
+    bool aStencilBuffer, bool aNoAlpha = false,
+    std::unique_ptr<QOpenGLContext> *aContext = nullptr);

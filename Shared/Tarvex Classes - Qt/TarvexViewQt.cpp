@@ -36,22 +36,20 @@ TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFla
     // The surface itself is never multisampled: the game antialiases the
     // picture at rest off screen, and a multisampled surface would cost its
     // set-up before the first frame and its samples on every moving one.
-    std::optional<QSurfaceFormat> theFormat =
-        GetPixelFormat(itsDepthBufferFlag, false, itsStereoBuffersFlag, itsStencilBufferFlag);
+    // An opaque view needs no alpha in its surface; pictures keep theirs off
+    // screen. The context that passed the probe is the one the view draws with.
+    std::unique_ptr<QOpenGLContext> theContext;
+    std::optional<QSurfaceFormat> theFormat = GetPixelFormat(itsDepthBufferFlag, false,
+        itsStereoBuffersFlag, itsStencilBufferFlag, itsOpacityFlag, &theContext);
     if (!theFormat)
         FatalError(
             GetLocalizedText(u"Failed to get pixel format"), GetLocalizedText(u"WindowTitle"));
     itsPixelFormat = *theFormat;
-    // An opaque view needs no alpha in its surface; pictures keep theirs off screen.
-    if (itsOpacityFlag)
-        itsPixelFormat.setAlphaBufferSize(0);
 
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(itsPixelFormat);
 
-    std::unique_ptr<QOpenGLContext> theContext(new QOpenGLContext);
-    theContext->setFormat(itsPixelFormat);
-    if (!theContext->create())
+    if (theContext == nullptr)
         return;  // no context: the caller sees an invalid view, with no alert
     itsContext = std::move(theContext);
 

@@ -13,6 +13,7 @@
 #include "ReadTIFF.h"
 #include "TarvexLanguage.h"
 #include "TarvexMatrices.h"
+#include "TarvexPixelFormat.h"
 #include "TarvexRotations.h"
 #include "TarvexStringQt.h"
 #include "TarvexWindowQt.h"
@@ -38,6 +39,31 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The view draws with the context that passed the probe, so the driver
+// searches its configurations once on the way to the first frame; an opaque
+// view's probe already asks for no alpha, as its surface does.
+TEST(GameWindowPixelFormat, TheContextThatMetTheRequestIsHandedOver)
+{
+    for (bool theOpaque : {false, true}) {
+        SCOPED_TRACE(theOpaque ? "opaque" : "with alpha");
+        std::unique_ptr<QOpenGLContext> theContext;
+        const std::optional<QSurfaceFormat> theFormat =
+            GetPixelFormat(true, false, false, false, theOpaque, &theContext);
+        ASSERT_TRUE(theFormat.has_value());
+        ASSERT_NE(theContext, nullptr);
+        EXPECT_TRUE(theContext->isValid());
+        EXPECT_TRUE(ContextMeetsRequest(*theFormat, theContext->format()));
+        EXPECT_EQ(theFormat->alphaBufferSize(), theOpaque ? 0 : 8);
+        EXPECT_GE(theContext->format().depthBufferSize(), 24);
+    }
+
+    RefuseAllPixelFormatsForTesting(true);
+    std::unique_ptr<QOpenGLContext> theNone;
+    EXPECT_FALSE(GetPixelFormat(true, false, false, false, true, &theNone).has_value());
+    EXPECT_EQ(theNone, nullptr);
+    RefuseAllPixelFormatsForTesting(false);
+}
 
 TEST(GameWindowLayout, SplitsTheContentAtTheThresholdWidth)
 {
