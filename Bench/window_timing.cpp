@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -347,9 +348,21 @@ int main(int argc, char **argv)
     if (!theController.init())
         return 1;
     KesmorGameView *theView = theController.gameView();
+    // The first frame is on screen when its swap returns, which may be on
+    // the display link's thread while the event loop paints the controls:
+    // a watcher sees it then, as the bare window times its own swap.
+    std::atomic<double> theFirstFrame {0.0};
+    std::thread theWatcher([&] {
+        while (theView->framesDrawn() == 0 && SecondsSinceLaunch() < 30)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        theFirstFrame = SecondsSinceLaunch();
+    });
     while (theView->framesDrawn() == 0 && SecondsSinceLaunch() < 30)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-    std::printf("launch to first frame      %8.3f s\n", SecondsSinceLaunch());
+    const double theSeen = SecondsSinceLaunch();
+    theWatcher.join();
+    std::printf("launch to first frame      %8.3f s\n", theFirstFrame.load());
+    std::printf("first frame seen by loop   %8.3f s\n", theSeen);
     std::printf("view size                  %5u x %u px\n", theView->viewSize().itsPixelWidth,
         theView->viewSize().itsPixelHeight);
 
