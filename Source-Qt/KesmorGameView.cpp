@@ -29,6 +29,12 @@ void KesmorGameView::embedIn(QWidget *aParent)
 ErrorText KesmorGameView::renderImageToBuffer(
     ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer)
 {
+    // A picture asked for before the window's set-up frame makes the set-up itself.
+    if (aBuffer != nullptr) {
+        ErrorText theError = SetUpGraphicsAsNeeded(md);
+        if (theError != nullptr)
+            return theError;
+    }
     // RenderFrame in strips when the picture is large.
     return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer);
 }

@@ -289,7 +289,10 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
     const double theStart = CurrentTime();
     {
         ViewContextLock theContext(*this);
-        theSetUpError = SetUpGraphicsAsNeeded(md);
+        // The next frame comes a refresh later, so a set-up failure still
+        // shows at launch.
+        if (itsFramesDrawn > 0 || !CanDeferGraphicsSetUp(md))
+            theSetUpError = SetUpGraphicsAsNeeded(md);
         if (theSetUpError == nullptr)
             theRenderError = RenderWindowFrame(md, theWidth, theHeight, itsLastDrawSeconds,
                 displayLinkRate(), itsMultisamplingFlag);

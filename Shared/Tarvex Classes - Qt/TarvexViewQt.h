@@ -36,6 +36,7 @@ class QWidget;
 // graphics only through these. Each needs the model locked; the graphics
 // ones need the view's context current as well.
 ErrorText SetUpGraphicsAsNeeded(ModelData *md);
+bool CanDeferGraphicsSetUp(ModelData *md);  // for the view's first frame only
 ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight);
 // The window's own frame: lighter while the picture moves on a renderer that
 // cannot keep the pace, antialiased off screen when multisampling is wanted.

@@ -165,6 +165,14 @@ ErrorText SetUpGraphicsAsNeeded(ModelData *md)
     return nullptr;
 }
 
+bool CanDeferGraphicsSetUp(ModelData *md)
+{
+    if (md->itsMazeSize >= 2 || md->itsGraphics.itsCapabilitiesReady)
+        return false;
+    md->itsRedrawNeeded = true;
+    return true;
+}
+
 void SetLevelPalette(ModelData *md, LevelPalette aPalette)
 {
     if (md->itsLevelPalette == aPalette)

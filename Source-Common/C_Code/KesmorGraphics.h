@@ -11,6 +11,10 @@
 // Creates whatever is missing; null when everything is ready. A failed stage
 // leaves its flag false, so the next call tries it again.
 ErrorText SetUpGraphicsAsNeeded(ModelData *md);
+// True when a view's first frame can go without the set-up: with no maze it
+// is only cleared, so the programs, meshes and texture are made at the next
+// frame (asked for here), off the path to the window's first picture.
+bool CanDeferGraphicsSetUp(ModelData *md);
 void ShutDownGraphics(ModelData *md);
 void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics);
 

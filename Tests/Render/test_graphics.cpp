@@ -4,6 +4,7 @@
 #include "GLTest.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
+#include "KesmorSimulation.h"
 #include "TarvexGL.h"
 
 #include <cstdlib>
@@ -236,6 +237,27 @@ const char *gFakeVersion = nullptr;
 const char *FakeVersionString(GLenum)
 {
     return gFakeVersion;
+}
+
+// Only a first frame with nothing to draw waits for the set-up, and it asks
+// for the frame that makes it; a maze, or a set-up already made, never waits.
+TEST_F(GraphicsTest, OnlyAFirstFrameWithoutAMazeDefersTheSetUpAndAsksForTheNext)
+{
+    md->itsRedrawNeeded = false;
+    EXPECT_TRUE(CanDeferGraphicsSetUp(md.get()));
+    EXPECT_TRUE(md->itsRedrawNeeded);
+    EXPECT_TRUE(SimulationWantsUpdates(md.get()));
+
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+    md->itsRedrawNeeded = false;
+    EXPECT_FALSE(CanDeferGraphicsSetUp(md.get()));
+    EXPECT_FALSE(md->itsRedrawNeeded);
+    ShutDownGraphics(md.get());
+
+    ResetMaze(md.get(), 2);
+    md->itsRedrawNeeded = false;
+    EXPECT_FALSE(CanDeferGraphicsSetUp(md.get()));
+    EXPECT_FALSE(md->itsRedrawNeeded);
 }
 
 TEST_F(GraphicsTest, VersionCheckRefusesAnythingBelow33)

@@ -65,6 +65,46 @@ TEST(GameWindowPixelFormat, TheContextThatMetTheRequestIsHandedOver)
     RefuseAllPixelFormatsForTesting(false);
 }
 
+// A window without a maze shows its first frame before the programs, meshes
+// and texture are made; the frame after it makes them with no input asked.
+// A picture taken before any frame was drawn makes them itself, so it is the
+// same picture as one taken later.
+TEST(GameWindowFirstFrame, TheSetUpFollowsByItselfAndAnEarlyPictureIsComplete)
+{
+    std::unique_ptr<KesmorWindowController> theController(new KesmorWindowController);
+    ASSERT_TRUE(theController->init());
+    KesmorGameView *theView = theController->gameView();
+    auto SetUp = [&] {
+        ModelData *md = nullptr;
+        theController->model()->lockModelData(&md);
+        const bool theReady = md->itsGraphics.itsCapabilitiesReady
+            && md->itsGraphics.itsProgramsReady && md->itsGraphics.itsBuffersReady;
+        theController->model()->unlockModelData(&md);
+        return theReady;
+    };
+    ASSERT_EQ(theView->framesDrawn(), 0u);
+    ASSERT_FALSE(SetUp());
+
+    theController->resetButton(1)->click();
+    ModelData *md = nullptr;
+    theController->model()->lockModelData(&md);
+    md->itsAngularVelocity = {0, 0, 0};
+    md->itsSimulation = SimulationNone;
+    theController->model()->unlockModelData(&md);
+    const QByteArray theEarly = theView->imageAsTIFFofSize(120, 120);
+    ASSERT_FALSE(theEarly.isEmpty());
+    EXPECT_TRUE(SetUp());
+    EXPECT_EQ(theView->imageAsTIFFofSize(120, 120), theEarly);
+    theController.reset();
+
+    // A fresh window left alone: no maze, no input.
+    theController.reset(new KesmorWindowController);
+    ASSERT_TRUE(theController->init());
+    theView = theController->gameView();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() >= 1; }, 10000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return SetUp(); }, 10000));
+}
+
 TEST(GameWindowLayout, SplitsTheContentAtTheThresholdWidth)
 {
     struct {
