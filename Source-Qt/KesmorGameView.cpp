@@ -26,11 +26,11 @@ void KesmorGameView::embedIn(QWidget *aParent)
     widget()->installEventFilter(this);
 }
 
-ErrorText KesmorGameView::renderImageToBuffer(
-    ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer)
+ErrorText KesmorGameView::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted,
+    uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
 {
     // RenderFrame in strips when the picture is large.
-    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer);
+    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer, anOrder);
 }
 
 MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const
