@@ -56,10 +56,10 @@ private:
     unsigned int itsThreadCount;
     bool itsSizeAllowed;
     std::vector<uint32_t> itsFinalRows;  // per strip
+    std::vector<std::thread> itsThreads;  // started and joined by the maker's thread
     std::mutex itsLock;  // guards the fields below
     std::condition_variable itsWork;
     std::deque<Band> itsBands;  // in the order they were queued
     size_t itsNextBand = 0;  // the first band no thread has taken
     bool itsFinishing = false;
-    std::vector<std::thread> itsThreads;
 };
