@@ -16,6 +16,7 @@
 #include "KesmorRender.h"
 #include "KesmorSimulation.h"
 #include "KesmorWindowFrame.h"
+#include "TarvexAllocation.h"
 #include "TarvexImage.h"
 #include "TarvexTIFF.h"
 
@@ -851,8 +852,9 @@ double ResidentMemoryMiB()
 }
 
 // What Copy and Save do for a 4096 × 4096 picture: multisampled off-screen
-// frame (in strips), read back, turned top row first, LZW TIFF. The peak
-// above the state before it is what a capture adds to the running game.
+// frame (in strips), each strip read back top row first and compressed to
+// LZW TIFF while the next is drawn. The peak above the state before it is
+// what a capture adds to the running game.
 void BM_Capture4096WithTIFF(benchmark::State &aState)
 {
     ModelData *md = Scene(4);
@@ -862,14 +864,19 @@ void BM_Capture4096WithTIFF(benchmark::State &aState)
     for (auto _ : aState) {
         // Left uninitialised, as the view's bitmap is.
         std::unique_ptr<uint8_t[]> thePixels(new uint8_t[(size_t)W * H * 4]);
-        ErrorText theError = RenderFrameToBuffer(md, true, W, H, thePixels.get());
-        if (theError != nullptr) {
+        AdviseHugePages(thePixels.get(), (size_t)W * H * 4);
+        TIFFEncoding theEncoding(thePixels.get(), W, H);
+        ImageRows theOrder;
+        theOrder.itsTopRowFirst = true;
+        theOrder.itsRowsRead = [&theEncoding](uint32_t aFirstRow, uint32_t aRowCount) {
+            theEncoding.rowsAreFinal(aFirstRow, aRowCount);
+        };
+        ErrorText theError = RenderFrameToBuffer(md, true, W, H, thePixels.get(), theOrder);
+        std::vector<uint8_t> theTIFF;
+        if (theError != nullptr || !theEncoding.finish(&theTIFF)) {
             aState.SkipWithError("capture failed");
             break;
         }
-        FlipImageVertically(W, H, reinterpret_cast<uint32_t *>(thePixels.get()));
-        std::vector<uint8_t> theTIFF;
-        EncodeTIFF(thePixels.get(), W, H, &theTIFF);
         theTIFFBytes = theTIFF.size();
     }
     aState.counters["tiff_MiB"] = (double)theTIFFBytes / 1048576.0;

@@ -139,7 +139,7 @@ else:
 print()
 
 # Capture.
-print("4096 x 4096 capture to TIFF (off-screen 4x multisampled frame, read back, flipped, LZW)")
+print("4096 x 4096 capture to TIFF (off-screen 4x multisampled strips, read back top row first, LZW while drawing)")
 two_cores = read("two_cores.out").strip() or "?"
 for t, label in ((CORES, f"all {CORES} cores"),
                  (2, f"two cores (taskset {two_cores}, LP_NUM_THREADS=2)"))[:len(THREADS)]:

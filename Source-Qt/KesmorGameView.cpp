@@ -26,8 +26,8 @@ void KesmorGameView::embedIn(QWidget *aParent)
     widget()->installEventFilter(this);
 }
 
-ErrorText KesmorGameView::renderImageToBuffer(
-    ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer)
+ErrorText KesmorGameView::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted,
+    uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
 {
     // A picture asked for before the window's set-up frame makes the set-up itself.
     if (aBuffer != nullptr) {
@@ -36,7 +36,7 @@ ErrorText KesmorGameView::renderImageToBuffer(
             return theError;
     }
     // RenderFrame in strips when the picture is large.
-    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer);
+    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer, anOrder);
 }
 
 MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const

@@ -33,7 +33,7 @@ public:
 
 protected:
     ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
-        uint32_t aHeight, uint8_t *aBuffer) override;
+        uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder) override;
     void mousePressEvent(QMouseEvent *anEvent) override;
     void mouseMoveEvent(QMouseEvent *anEvent) override;
     void mouseReleaseEvent(QMouseEvent *anEvent) override;

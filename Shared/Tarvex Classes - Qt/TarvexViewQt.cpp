@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvexViewQt.h"
 
+#include "TarvexAllocation.h"
 #include "TarvexFailures.h"
 #include "TarvexImage.h"
 #include "TarvexIntValue.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFlag,
@@ -419,20 +421,26 @@ void TarvexViewQt::keyPressEvent(QKeyEvent *anEvent)
     anEvent->accept();
 }
 
-ErrorText TarvexViewQt::writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight)
+ErrorText TarvexViewQt::writeImageToBuffer(
+    uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight, const ImageRows &anOrder)
 {
     ModelDataLock theModelData(*itsModel);
     ViewContextLock theContext(*this);
-    return renderImageToBuffer(theModelData.get(), itsDepthBufferFlag, aWidth, aHeight, aBuffer);
+    return renderImageToBuffer(
+        theModelData.get(), itsDepthBufferFlag, aWidth, aHeight, aBuffer, anOrder);
 }
 
-QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)
+QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight, QByteArray *aTIFF)
 {
     uint32_t theWidth = ImageSideOfValue(aWidth);
     uint32_t theHeight = ImageSideOfValue(aHeight);
     ErrorText theError = nullptr;
     QImage theBitmap;
+    std::vector<uint8_t> theTIFF;
+    bool theTIFFMade = false;
 
+    if (aTIFF != nullptr)
+        aTIFF->clear();
     if (theWidth == 0 || theHeight == 0) {
         theError = u"Image width or height is zero.";
     } else if ((theError = writeImageToBuffer(nullptr, theWidth, theHeight)) != nullptr) {
@@ -445,10 +453,21 @@ QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)
         if (theBitmap.isNull()) {
             theError = u"Couldn't allocate theBitmap.";
         } else {
-            theError = writeImageToBuffer(theBitmap.bits(), theWidth, theHeight);
-            if (theError == nullptr)
-                FlipImageVertically(
-                    theWidth, theHeight, reinterpret_cast<uint32_t *>(theBitmap.bits()));
+            uint8_t *thePixels = theBitmap.bits();
+            AdviseHugePages(thePixels, (size_t)theBitmap.sizeInBytes());
+            // Read top row first, each strip compressed while the next is drawn.
+            std::optional<TIFFEncoding> theEncoding;
+            ImageRows theOrder;
+            theOrder.itsTopRowFirst = true;
+            if (aTIFF != nullptr) {
+                theEncoding.emplace(thePixels, theWidth, theHeight);
+                theOrder.itsRowsRead = [&theEncoding](uint32_t aFirstRow, uint32_t aRowCount) {
+                    theEncoding->rowsAreFinal(aFirstRow, aRowCount);
+                };
+            }
+            theError = writeImageToBuffer(thePixels, theWidth, theHeight, theOrder);
+            if (theError == nullptr && aTIFF != nullptr)
+                theTIFFMade = theEncoding->finish(&theTIFF);
         }
     }
 
@@ -456,6 +475,11 @@ QImage TarvexViewQt::imageAsBitmapImageRepOfSize(double aWidth, double aHeight)
         ErrorMessage(theError, u"Error in -imageAsBitmapImageRep");
         return QImage();
     }
+    if (aTIFF != nullptr && !theTIFFMade)
+        ErrorMessage(u"Couldn't create TIFF representation.", u"Image Copying Error");
+    else if (aTIFF != nullptr)
+        *aTIFF =
+            QByteArray(reinterpret_cast<const char *>(theTIFF.data()), (qsizetype)theTIFF.size());
     return theBitmap;
 }
 
@@ -472,10 +496,9 @@ QByteArray TarvexViewQt::TIFFDataFromBitmap(const QImage &aBitmap)
 
 QByteArray TarvexViewQt::imageAsTIFFofSize(double aWidth, double aHeight)
 {
-    QImage theBitmap = imageAsBitmapImageRepOfSize(aWidth, aHeight);
-    if (theBitmap.isNull())
-        return QByteArray();
-    return TIFFDataFromBitmap(theBitmap);
+    QByteArray theTIFF;
+    (void)imageAsBitmapImageRepOfSize(aWidth, aHeight, &theTIFF);
+    return theTIFF;
 }
 
 QByteArray TarvexViewQt::imageAsTIFF()

@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include "DisplayLink.h"
+#include "TarvexImage.h"
 #include "TarvexModel.h"
 #include "TarvexTypes.h"
 
@@ -106,8 +107,12 @@ public:
     // LZW TIFF data of a bitmap made by imageAsBitmapImageRepOfSize; empty
     // after "Couldn't create TIFF representation." has been shown.
     QByteArray TIFFDataFromBitmap(const QImage &aBitmap);
-    QImage imageAsBitmapImageRepOfSize(double aWidth, double aHeight);
-    ErrorText writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight);
+    // The picture, top row first. With aTIFF, also its TIFF data, the same as
+    // TIFFDataFromBitmap's, compressed while the picture is drawn: empty
+    // when the bitmap is null or after the TIFF's error has been shown.
+    QImage imageAsBitmapImageRepOfSize(double aWidth, double aHeight, QByteArray *aTIFF = nullptr);
+    ErrorText writeImageToBuffer(uint8_t *aBuffer, uint32_t aWidth, uint32_t aHeight,
+        const ImageRows &anOrder = ImageRows {});
 
     // Frames drawn so far (both threads), for tests and measurements.
     uint64_t framesDrawn() const { return itsFramesDrawn.load(); }
@@ -123,7 +128,7 @@ protected:
     // game's view gives it, as only the game knows what its GL allows.
     // Called with the model locked and the context current.
     virtual ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
-        uint32_t aHeight, uint8_t *aBuffer) = 0;
+        uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder) = 0;
 
     std::shared_ptr<TarvexModel> itsModel;
 

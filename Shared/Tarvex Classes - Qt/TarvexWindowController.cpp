@@ -306,13 +306,11 @@ void TarvexWindowController::commandCopyImage()
     if (itsMainView == nullptr)
         return;
     TarvexViewSize theSize = itsMainView->viewSize();
-    QImage theBitmap =
-        itsMainView->imageAsBitmapImageRepOfSize(theSize.itsPixelWidth, theSize.itsPixelHeight);
-    if (theBitmap.isNull())
+    QByteArray theTIFF;
+    QImage theBitmap = itsMainView->imageAsBitmapImageRepOfSize(
+        theSize.itsPixelWidth, theSize.itsPixelHeight, &theTIFF);
+    if (theBitmap.isNull() || theTIFF.isEmpty())
         return;  // the reason has been shown
-    QByteArray theTIFF = itsMainView->TIFFDataFromBitmap(theBitmap);
-    if (theTIFF.isEmpty())
-        return;
 
     QMimeData *theData = new QMimeData;
     theData->setData("image/tiff", theTIFF);

@@ -10,9 +10,9 @@ void SetCaptureStrip(ModelData *md, const ImageStrip *aStrip)
     md->itsCaptureStrip = aStrip != nullptr ? *aStrip : ImageStrip {0, 0, 0, 0};
 }
 
-ErrorText RenderFrameToBuffer(
-    ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer)
+ErrorText RenderFrameToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
+    uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
 {
     return RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true, aDepthBufferWanted,
-        &RenderFrame, aWidth, aHeight, aBuffer, &SetCaptureStrip, kCaptureStripPixels);
+        &RenderFrame, aWidth, aHeight, aBuffer, &SetCaptureStrip, kCaptureStripPixels, anOrder);
 }

@@ -16,8 +16,8 @@ constexpr uint64_t kCaptureStripPixels = 4096u * 1024u;
 // into itsCaptureStrip, or none.
 void SetCaptureStrip(ModelData *md, const ImageStrip *aStrip);
 
-// The current picture, aWidth × aHeight, into aBuffer bottom row first
-// (RenderImageToBuffer, multisampled when the GL allows); with a null buffer
-// only the size is checked.
-ErrorText RenderFrameToBuffer(
-    ModelData *md, bool aDepthBufferWanted, uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer);
+// The current picture, aWidth × aHeight, into aBuffer bottom row first or
+// as anOrder says (RenderImageToBuffer, multisampled when the GL allows);
+// with a null buffer only the size is checked.
+ErrorText RenderFrameToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
+    uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder = ImageRows {});

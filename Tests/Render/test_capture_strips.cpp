@@ -5,6 +5,7 @@
 #include "KesmorCapture.h"
 #include "RenderedPicture.h"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -91,6 +92,45 @@ TEST_F(CaptureStripsTest, EachStripIsDrawnIntoAFramebufferOfItsSizeAndReadIntoIt
     }
 }
 
+TEST_F(CaptureStripsTest, TopRowFirstEachStripLandsInItsMirroredRowsAndIsToldAtOnce)
+{
+    const GraphicsCapabilities theCapabilities[] = {{true, false}, {false, false}};
+    const uint32_t W = 40, H = 300;
+    // In strips of 128 rows, and whole.
+    for (const uint64_t theStripPixels : {(uint64_t)40 * 128 + 39, (uint64_t)0})
+        for (const GraphicsCapabilities &c : theCapabilities) {
+            SCOPED_TRACE(std::string(c.itsMultisamplingAvailable ? "multisampled" : "plain")
+                + (theStripPixels != 0 ? " in strips" : " whole"));
+            gCalls = StripCalls {};
+            std::vector<uint8_t> theBuffer((size_t)W * H * 4, 0xEE);
+            // Each strip's rows, as told, and how many renders had been made by then.
+            std::vector<std::array<uint32_t, 3>> theTold;
+            ImageRows theOrder;
+            theOrder.itsTopRowFirst = true;
+            theOrder.itsRowsRead = [&theTold](uint32_t aFirstRow, uint32_t aRowCount) {
+                theTold.push_back({aFirstRow, aRowCount, (uint32_t)gCalls.itsRenders.size()});
+            };
+            ASSERT_EQ(RenderImageToBuffer(md.get(), &c, true, true, &PaintRowNumbers, W, H,
+                          theBuffer.data(), theStripPixels != 0 ? &RecordStrip : nullptr,
+                          theStripPixels, theOrder),
+                nullptr);
+            // The bottom strip first: the last rows of a top-first buffer.
+            const std::vector<std::array<uint32_t, 3>> theExpected = theStripPixels != 0
+                ? std::vector<std::array<uint32_t, 3>> {{172, 128, 1}, {44, 128, 2}, {0, 44, 3}}
+                : std::vector<std::array<uint32_t, 3>> {{0, 300, 1}};
+            EXPECT_EQ(theTold, theExpected);
+            for (uint32_t y = 0; y < H; y++) {
+                const uint32_t theRow = H - 1 - y;  // counted from the bottom
+                for (uint32_t x = 0; x < W; x += 13) {
+                    const uint8_t *p = &theBuffer[4 * ((size_t)y * W + x)];
+                    ASSERT_TRUE(p[0] == (theRow & 0xFF) && p[1] == (theRow >> 8) && p[3] == 255)
+                        << "buffer row " << y << ": " << (int)p[0] << " " << (int)p[1];
+                }
+            }
+            EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        }
+}
+
 TEST_F(CaptureStripsTest, APictureUpToOneStripIsDrawnWhole)
 {
     struct {
@@ -125,6 +165,26 @@ TEST_F(CaptureStripsTest, TheGamesSmallCaptureIsTheWholeFrameAsBefore)
     EXPECT_EQ(md->itsCaptureStrip.itsRowCount, 0u);
     // A null buffer only checks the size, for the strips' picture as well.
     EXPECT_EQ(RenderFrameToBuffer(md.get(), true, 4096, 4096, nullptr), nullptr);
+}
+
+TEST_F(CaptureStripsTest, TheGamesPictureTopRowFirstIsTheSamePictureTurnedOver)
+{
+    MakeMaze(4, 6);
+    const double n = std::sqrt(0.8 * 0.8 + 2 * 0.36 * 0.36 + 0.3 * 0.3);
+    md->itsOrientation = {0.8 / n, 0.36 / n, -0.36 / n, 0.3 / n};
+    for (const auto &theSize : {std::pair {640u, 480u}, std::pair {900u, 700u}}) {
+        const uint32_t W = theSize.first, H = theSize.second;
+        Picture theTurned = Capture(W, H, (uint64_t)W * 256);
+        FlipImageVertically(W, H, reinterpret_cast<uint32_t *>(theTurned.itsBytes.data()));
+        std::vector<uint8_t> theTopFirst((size_t)W * H * 4, 0xAB);
+        ImageRows theOrder;
+        theOrder.itsTopRowFirst = true;
+        ASSERT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
+                      &RenderFrame, W, H, theTopFirst.data(), &SetCaptureStrip, (uint64_t)W * 256,
+                      theOrder),
+            nullptr);
+        EXPECT_TRUE(theTopFirst == theTurned.itsBytes) << W << " x " << H;
+    }
 }
 
 // How the pixels of two pictures of one size differ.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An image captured from the game view for Copy and Save is top row first:
 // a scene with nothing but the ball, off in one corner, lands in that
-// corner of the image, not in its mirror image.
+// corner of the image, not in its mirror image. Its TIFF, compressed while
+// the picture is drawn, is the finished bitmap's.
 #include "KesmorGameView.h"
 #include "KesmorMaze.h"
 #include "KesmorWindowController.h"
@@ -87,6 +88,31 @@ TEST_F(CapturedImage, IsTopRowFirst)
     // The margins beside the box stay transparent.
     EXPECT_EQ(qAlpha(theImage.pixel(2, 100)), 0);
     EXPECT_EQ(qAlpha(theImage.pixel(297, 100)), 0);
+}
+
+// Large enough to be drawn in two strips, whose TIFF is compressed while
+// they are drawn: the same data as the finished bitmap's.
+TEST_F(CapturedImage, ItsTIFFMadeWhileDrawingIsTheBitmapsTIFF)
+{
+    ModelData *md = nullptr;
+    itsController->model()->lockModelData(&md);
+    srandom(5);
+    ResetMaze(md, 3);
+    md->itsSimulation = SimulationNone;
+    md->itsRedrawNeeded = true;
+    itsController->model()->unlockModelData(&md);
+
+    QByteArray theTIFF = "old";
+    const QImage theImage =
+        itsController->gameView()->imageAsBitmapImageRepOfSize(2500, 1800, &theTIFF);
+    ASSERT_EQ(theImage.width(), 2500);
+    ASSERT_FALSE(theTIFF.isEmpty());
+    EXPECT_TRUE(theTIFF == itsController->gameView()->TIFFDataFromBitmap(theImage));
+    // The picture is there, top row first: the box's floor is near the bottom.
+    int theOpaque = 0;
+    for (int x = 0; x < 2500; x += 10)
+        theOpaque += qAlpha(theImage.pixel(x, 900)) == 255;
+    EXPECT_GT(theOpaque, 50);
 }
 
 }  // namespace

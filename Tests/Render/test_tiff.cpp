@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +120,52 @@ TEST(TIFFEncoder, BandsOnSeveralThreadsGiveTheSameData)
             ASSERT_EQ(0, memcmp(theRow.data(), &theImage[(size_t)y * W * 4], theRow.size()))
                 << "row " << y;
         }
+    }
+}
+
+// Rows made final a range at a time, as a capture draws its strips: the
+// bottom ones first, with ends that fall inside a strip. Rows not final yet
+// hold other bytes, so a strip compressed before all its rows are there
+// would show.
+TEST(TIFFEncoding, RowsFinalInAnyOrderGiveEncodeTIFFsData)
+{
+    const uint32_t W = 256, H = 700;  // 64 rows a strip, 11 strips
+    const std::vector<uint8_t> theImage = MakeTestImage(W, H);
+    std::vector<uint8_t> theExpected;
+    ASSERT_TRUE(EncodeTIFF(theImage.data(), W, H, &theExpected, 1));
+    const size_t theRowBytes = (size_t)W * 4;
+    const std::pair<uint32_t, uint32_t> theRanges[] = {
+        {600, 100}, {500, 100}, {130, 370}, {0, 1}, {1, 129}};
+    for (unsigned int theThreads : {1u, 2u, 3u, 0u}) {
+        std::vector<uint8_t> thePixels(theImage.size(), 0x5A);
+        std::vector<uint8_t> theTIFF = {7};
+        {
+            TIFFEncoding theEncoding(thePixels.data(), W, H, theThreads);
+            for (const auto &r : theRanges) {
+                std::memcpy(&thePixels[r.first * theRowBytes], &theImage[r.first * theRowBytes],
+                    r.second * theRowBytes);
+                theEncoding.rowsAreFinal(r.first, r.second);
+                // Time for the thread to take what it was given.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_TRUE(theEncoding.finish(&theTIFF)) << theThreads << " threads";
+        }
+        EXPECT_TRUE(theTIFF == theExpected) << theThreads << " threads";
+    }
+}
+
+TEST(TIFFEncoding, ARowNeverFinalGivesFalseAndNoBytes)
+{
+    const uint32_t W = 256, H = 700;
+    const std::vector<uint8_t> theImage = MakeTestImage(W, H);
+    for (const uint32_t theMissing : {0u, 65u, 699u}) {
+        TIFFEncoding theEncoding(theImage.data(), W, H, 2);
+        if (theMissing > 0)
+            theEncoding.rowsAreFinal(0, theMissing);
+        theEncoding.rowsAreFinal(theMissing + 1, H - theMissing - 1);
+        std::vector<uint8_t> theTIFF = {7};
+        EXPECT_FALSE(theEncoding.finish(&theTIFF)) << "row " << theMissing;
+        EXPECT_TRUE(theTIFF.empty()) << "row " << theMissing;
     }
 }
 

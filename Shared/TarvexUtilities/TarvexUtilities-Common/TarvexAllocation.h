@@ -9,6 +9,11 @@
 void *TarvexAllocate(std::size_t aByteCount);
 void TarvexFree(void *aPointer);
 
+// Asks the kernel for huge pages under the whole 2 MiB pages of aBytes: a
+// large buffer about to be written then takes one page fault every 2 MiB
+// instead of every 4 KiB. Only advice; nothing changes where it is not taken.
+void AdviseHugePages(void *aBytes, std::size_t aByteCount);
+
 // Tests only: when a hook is set, an allocation fails whenever it returns true.
 typedef bool (*AllocationFailureHook)(std::size_t aByteCount);
 void SetAllocationFailureHook(AllocationFailureHook aHook);

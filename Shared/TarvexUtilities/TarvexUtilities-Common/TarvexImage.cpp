@@ -49,18 +49,30 @@ bool IsBoundFramebufferComplete(void)
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void ReadPixels(GLuint aFramebuffer, GLsizei aWidth, GLsizei aHeight, uint8_t *aBuffer)
+// Reads the framebuffer's rows into aBuffer, bottom row first or, with
+// aTopRowFirst, top row first.
+void ReadPixels(
+    GLuint aFramebuffer, GLsizei aWidth, GLsizei aHeight, bool aTopRowFirst, uint8_t *aBuffer)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, aFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);  // rows of 4·width bytes are packed at any alignment
-    glReadPixels(0, 0, aWidth, aHeight, GL_RGBA, GL_UNSIGNED_BYTE, aBuffer);
+    if (!aTopRowFirst) {
+        glReadPixels(0, 0, aWidth, aHeight, GL_RGBA, GL_UNSIGNED_BYTE, aBuffer);
+        return;
+    }
+    // Row by row into its mirror place: the rows are turned over as they are
+    // copied, at no cost beyond the copy.
+    const size_t theRowBytes = (size_t)aWidth * 4;
+    for (GLsizei y = 0; y < aHeight; y++)
+        glReadPixels(0, y, aWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+            aBuffer + (size_t)(aHeight - 1 - y) * theRowBytes);
 }
 
 // Draws the picture into aDraw, whole or strip by strip (aRows each), and
 // reads each part into its rows of aBuffer: through a resolve into aRead
 // when that is another framebuffer, else straight from aDraw.
 void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, GLuint aDraw,
-    GLuint aRead, GLsizei w, GLsizei h, GLsizei aRows, uint8_t *aBuffer)
+    GLuint aRead, GLsizei w, GLsizei h, GLsizei aRows, const ImageRows &anOrder, uint8_t *aBuffer)
 {
     for (GLsizei theFirst = 0; theFirst < h; theFirst += aRows) {
         const GLsizei theRows = std::min(aRows, h - theFirst);
@@ -76,7 +88,12 @@ void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, 
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aRead);
             glBlitFramebuffer(0, 0, w, theRows, 0, 0, w, theRows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        ReadPixels(aRead, w, theRows, aBuffer + (size_t)theFirst * (size_t)w * 4);
+        // The strip's rows in the buffer, counted from its first row.
+        const GLsizei theBufferRow = anOrder.itsTopRowFirst ? h - theFirst - theRows : theFirst;
+        ReadPixels(aRead, w, theRows, anOrder.itsTopRowFirst,
+            aBuffer + (size_t)theBufferRow * (size_t)w * 4);
+        if (anOrder.itsRowsRead)
+            anOrder.itsRowsRead((uint32_t)theBufferRow, (uint32_t)theRows);
     }
     if (aRows < h)
         aSetStrip(md, nullptr);
@@ -84,7 +101,8 @@ void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, 
 
 // The framebuffers are aRows high: the whole picture, or one strip of it.
 ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender,
-    StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, uint8_t *aBuffer)
+    StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, const ImageRows &anOrder,
+    uint8_t *aBuffer)
 {
     ErrorText theResult = nullptr;
     GLint theSamples = 0;
@@ -111,7 +129,7 @@ ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunct
 
     if (theResult == nullptr)
         DrawStrips(md, aRender, aSetStrip, theMultisampleFramebuffer, theResolveFramebuffer, w, h,
-            aRows, aBuffer);
+            aRows, anOrder, aBuffer);
 
     glDeleteFramebuffers(1, &theMultisampleFramebuffer);
     glDeleteRenderbuffers(1, &theColorRenderbuffer);
@@ -122,7 +140,8 @@ ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunct
 }
 
 ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender,
-    StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, uint8_t *aBuffer)
+    StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, const ImageRows &anOrder,
+    uint8_t *aBuffer)
 {
     ErrorText theResult = nullptr;
     GLuint theFramebuffer = 0, theColorRenderbuffer = 0, theDepthRenderbuffer = 0;
@@ -136,7 +155,8 @@ ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRe
     if (!IsBoundFramebufferComplete())
         theResult = u"The plain framebuffer is incomplete.  Cannot copy/save image.";
     else
-        DrawStrips(md, aRender, aSetStrip, theFramebuffer, theFramebuffer, w, h, aRows, aBuffer);
+        DrawStrips(
+            md, aRender, aSetStrip, theFramebuffer, theFramebuffer, w, h, aRows, anOrder, aBuffer);
 
     glDeleteFramebuffers(1, &theFramebuffer);
     glDeleteRenderbuffers(1, &theColorRenderbuffer);
@@ -155,7 +175,8 @@ uint32_t GetStripRows(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels)
 
 ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
-    uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip, uint64_t aStripPixels)
+    uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip, uint64_t aStripPixels,
+    const ImageRows &anOrder)
 {
     ErrorText theResult = nullptr;
     GLint theOldFramebuffer = 0, theLimit = 0;
@@ -172,10 +193,10 @@ ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailabl
             (GLsizei)(aSetStrip != nullptr ? GetStripRows(aWidth, aHeight, aStripPixels) : aHeight);
         if (aMultisamplingAvailable && aMultisamplingWanted)
             theResult = RenderMultisampled(md, aDepthBufferWanted, aRender, aSetStrip,
-                (GLsizei)aWidth, (GLsizei)aHeight, theRows, aBuffer);
+                (GLsizei)aWidth, (GLsizei)aHeight, theRows, anOrder, aBuffer);
         else
             theResult = RenderPlain(md, aDepthBufferWanted, aRender, aSetStrip, (GLsizei)aWidth,
-                (GLsizei)aHeight, theRows, aBuffer);
+                (GLsizei)aHeight, theRows, anOrder, aBuffer);
     }
 
     // The capture reports only its own failures; errors it left queued (an

@@ -9,6 +9,8 @@
 
 #include "TarvexTypes.h"
 
+#include <functional>
+
 struct ModelData;  // the game's record, handed to the render function unread
 
 typedef ErrorText (*RenderFunction)(ModelData *md, unsigned int aWidth, unsigned int aHeight);
@@ -25,9 +27,21 @@ typedef struct {
 // picture into a framebuffer of the strip's size; null ends that.
 typedef void (*StripFunction)(ModelData *md, const ImageStrip *aStrip);
 
+// The order of a picture's rows in its buffer and who is told of them: with
+// itsTopRowFirst the buffer ends top row first, each strip turned over as it
+// is read (no pass over the whole picture after it); itsRowsRead, when set,
+// is told after each strip, on the drawing thread, which rows of the buffer
+// (counted from its first row) are now final, so that a thread may take
+// them while the next strip is drawn.
+struct ImageRows {
+    bool itsTopRowFirst = false;
+    std::function<void(uint32_t aFirstRow, uint32_t aRowCount)> itsRowsRead;
+};
+
 // Draws with aRender into a new framebuffer of aWidth × aHeight (multisampled
 // when allowed and wanted, with a depth buffer when wanted) and reads it into
-// aBuffer, bottom row first. The render function's own error is ignored.
+// aBuffer, bottom row first unless anOrder says otherwise. The render
+// function's own error is ignored.
 // The framebuffer bound before is bound again in every case.
 // With aSetStrip, a picture of more than aStripPixels pixels is drawn strip
 // by strip into a framebuffer of a strip's size, aSetStrip telling the game
@@ -36,17 +50,17 @@ typedef void (*StripFunction)(ModelData *md, const ImageStrip *aStrip);
 ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip = nullptr,
-    uint64_t aStripPixels = 0);
+    uint64_t aStripPixels = 0, const ImageRows &anOrder = ImageRows {});
 // Capabilities: the game's GraphicsCapabilities, whose flag it reads by name.
 template <typename Capabilities>
 inline ErrorText RenderImageToBuffer(ModelData *md, const Capabilities *aCapabilities,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip = nullptr,
-    uint64_t aStripPixels = 0)
+    uint64_t aStripPixels = 0, const ImageRows &anOrder = ImageRows {})
 {
     return RenderImageToBufferAllowing(md, aCapabilities->itsMultisamplingAvailable,
         aMultisamplingWanted, aDepthBufferWanted, aRender, aWidth, aHeight, aBuffer, aSetStrip,
-        aStripPixels);
+        aStripPixels, anOrder);
 }
 
 // The rows of each strip when a picture of aWidth × aHeight is drawn in

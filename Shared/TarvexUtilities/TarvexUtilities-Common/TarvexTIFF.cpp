@@ -3,6 +3,8 @@
 // pictures are compressed in bands on several threads, each band by libtiff
 // as an image of its own, and its strips copied raw into the final image:
 // LZW starts afresh in every strip, so the strips are the same either way.
+// A band can go as soon as its rows are final, while the picture's other
+// rows are still being drawn.
 #include "TarvexTIFF.h"
 
 #include <tiffio.h>
@@ -181,56 +183,6 @@ bool CopyStrips(std::vector<uint8_t> *aBand, TIFF *aFinal, uint32_t aFirstStrip)
     return theSuccess;
 }
 
-bool EncodeInBands(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
-    uint32_t aRowsPerStrip, unsigned int aBandCount, std::vector<uint8_t> *aTIFF)
-{
-    const uint32_t theStrips = StripCount(aHeight, aRowsPerStrip);
-    const uint32_t theStripsPerBand = (theStrips + aBandCount - 1) / aBandCount;
-    const size_t theRowBytes = (size_t)aWidth * 4;
-
-    std::vector<std::vector<uint8_t>> theBands(aBandCount);
-    std::vector<char> theResults(aBandCount, 0);
-    std::vector<std::thread> theThreads;
-    auto theEncodeBand = [&](unsigned int k) {
-        const uint64_t theBandRows = (uint64_t)theStripsPerBand * aRowsPerStrip;
-        const uint64_t theFirstRow = k * theBandRows;
-        if (theFirstRow >= aHeight) {
-            theResults[k] = 1;
-            return;
-        }
-        const uint32_t theRows = (uint32_t)std::min<uint64_t>(theBandRows, aHeight - theFirstRow);
-        theResults[k] = EncodeRows(
-            aPixels + theFirstRow * theRowBytes, aWidth, theRows, aRowsPerStrip, &theBands[k]);
-    };
-    try {
-        for (unsigned int k = 1; k < aBandCount; k++)
-            theThreads.emplace_back(theEncodeBand, k);
-    } catch (...) {
-        // No more threads to be had: this one does the rest.
-    }
-    theEncodeBand(0);
-    for (unsigned int k = (unsigned int)theThreads.size() + 1; k < aBandCount; k++)
-        theEncodeBand(k);
-    for (std::thread &t : theThreads)
-        t.join();
-    for (char r : theResults)
-        if (!r)
-            return false;
-
-    aTIFF->clear();
-    MemoryFile theFile = {aTIFF, 0};
-    TIFF *theFinal = OpenMemory(&theFile, "w");
-    if (theFinal == nullptr)
-        return false;
-    bool theSuccess = SetTags(theFinal, aWidth, aHeight, aRowsPerStrip);
-    for (unsigned int k = 0; theSuccess && k < aBandCount; k++)
-        if (!theBands[k].empty())
-            theSuccess = CopyStrips(&theBands[k], theFinal, k * theStripsPerBand);
-    theSuccess = theSuccess && TIFFWriteDirectory(theFinal) != 0;
-    TIFFClose(theFinal);
-    return theSuccess;
-}
-
 // The cores this process may run on, which can be fewer than the machine has.
 unsigned int UsableCores()
 {
@@ -245,24 +197,187 @@ unsigned int UsableCores()
 bool EncodeTIFF(const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight,
     std::vector<uint8_t> *aTIFF, unsigned int aThreadCount)
 {
-    aTIFF->clear();
-    if (aPixels == nullptr || aWidth == 0 || aHeight == 0)
-        return false;
+    TIFFEncoding theEncoding(aPixels, aWidth, aHeight, aThreadCount);
+    theEncoding.rowsAreFinal(0, aHeight);
+    return theEncoding.finish(aTIFF);
+}
+
+TIFFEncoding::TIFFEncoding(
+    const uint8_t *aPixels, uint32_t aWidth, uint32_t aHeight, unsigned int aThreadCount)
+    : itsPixels(aPixels)
+    , itsWidth(aWidth)
+    , itsHeight(aHeight)
+    , itsRowsPerStrip(1)
+    , itsStripCount(0)
+    , itsThreadCount(std::clamp(aThreadCount != 0 ? aThreadCount : UsableCores(), 1u, 16u))
     // No buffer can hold more than PTRDIFF_MAX bytes: such a size cannot
     // describe the pixels, and its byte count would not even fit 64 bits.
-    if ((uint64_t)aWidth * aHeight > (uint64_t)PTRDIFF_MAX / 4)
-        return false;
+    , itsSizeAllowed(aPixels != nullptr && aWidth != 0 && aHeight != 0
+          && (uint64_t)aWidth * aHeight <= (uint64_t)PTRDIFF_MAX / 4)
+{
+    if (itsSizeAllowed) {
+        itsRowsPerStrip = RowsPerStrip(aWidth);
+        itsStripCount = StripCount(aHeight, itsRowsPerStrip);
+        itsFinalRows.assign(itsStripCount, 0);
+    }
+}
 
-    const uint32_t theRowsPerStrip = RowsPerStrip(aWidth);
-    const uint32_t theStrips = StripCount(aHeight, theRowsPerStrip);
-    unsigned int theBands = aThreadCount != 0 ? aThreadCount : UsableCores();
-    // A band of fewer than four strips is not worth its thread.
-    theBands = std::clamp<unsigned int>(theBands, 1, std::max<uint32_t>(1, theStrips / 4));
-    theBands = std::min(theBands, 16u);
+TIFFEncoding::~TIFFEncoding()
+{
+    stopThreads();
+}
 
-    const bool theSuccess = theBands == 1
-        ? EncodeRows(aPixels, aWidth, aHeight, theRowsPerStrip, aTIFF)
-        : EncodeInBands(aPixels, aWidth, aHeight, theRowsPerStrip, theBands, aTIFF);
+void TIFFEncoding::rowsAreFinal(uint32_t aFirstRow, uint32_t aRowCount)
+{
+    if (!itsSizeAllowed || aFirstRow >= itsHeight)
+        return;
+    const uint32_t theEnd =
+        (uint32_t)std::min<uint64_t>((uint64_t)aFirstRow + aRowCount, itsHeight);
+    // The strips these rows complete, queued in runs of consecutive ones.
+    uint32_t theRun = 0, theRunLength = 0;
+    for (uint32_t s = aFirstRow / itsRowsPerStrip;
+         s < itsStripCount && (uint64_t)s * itsRowsPerStrip < theEnd; s++) {
+        const uint64_t theStart = (uint64_t)s * itsRowsPerStrip;
+        const uint32_t theRows =
+            (uint32_t)std::min<uint64_t>(itsRowsPerStrip, itsHeight - theStart);
+        const uint64_t theFrom = std::max<uint64_t>(theStart, aFirstRow);
+        const uint64_t theTo = std::min<uint64_t>(theStart + theRows, theEnd);
+        itsFinalRows[s] += (uint32_t)(theTo - theFrom);
+        if (itsFinalRows[s] == theRows) {
+            if (theRunLength == 0)
+                theRun = s;
+            theRunLength++;
+        } else if (theRunLength != 0) {
+            queueStrips(theRun, theRunLength);
+            theRunLength = 0;
+        }
+    }
+    if (theRunLength != 0)
+        queueStrips(theRun, theRunLength);
+}
+
+void TIFFEncoding::queueStrips(uint32_t aFirstStrip, uint32_t aStripCount)
+{
+    // Bands of four to eight strips: enough of them for every thread at the
+    // end, few enough that each is worth the small TIFF it makes.
+    const uint32_t theBandStrips =
+        std::clamp<uint32_t>((itsStripCount + itsThreadCount - 1) / itsThreadCount, 4, 8);
+    {
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        for (uint32_t s = aFirstStrip; s < aFirstStrip + aStripCount; s += theBandStrips) {
+            Band &b = itsBands.emplace_back();
+            b.itsFirstStrip = s;
+            b.itsStripCount = std::min(theBandStrips, aFirstStrip + aStripCount - s);
+        }
+    }
+    itsWork.notify_one();
+    // One thread compresses while the picture is made; more would only
+    // take the cores from its maker.
+    if (itsThreadCount > 1 && itsThreads.empty()) {
+        try {
+            itsThreads.emplace_back(&TIFFEncoding::encodeBands, this);
+        } catch (...) {
+            // No thread to be had: finish() does it all.
+        }
+    }
+}
+
+void TIFFEncoding::encodeBands()
+{
+    const size_t theRowBytes = (size_t)itsWidth * 4;
+    std::unique_lock<std::mutex> theGuard(itsLock);
+    for (;;) {
+        itsWork.wait(theGuard, [this] { return itsNextBand < itsBands.size() || itsFinishing; });
+        if (itsNextBand == itsBands.size())
+            return;
+        Band &b = itsBands[itsNextBand++];  // a deque keeps its elements in place
+        theGuard.unlock();
+        const uint64_t theFirstRow = (uint64_t)b.itsFirstStrip * itsRowsPerStrip;
+        const uint32_t theRows = (uint32_t)std::min<uint64_t>(
+            (uint64_t)b.itsStripCount * itsRowsPerStrip, itsHeight - theFirstRow);
+        const bool theSuccess = EncodeRows(
+            itsPixels + theFirstRow * theRowBytes, itsWidth, theRows, itsRowsPerStrip, &b.itsTIFF);
+        theGuard.lock();
+        b.itsSuccess = theSuccess;
+    }
+}
+
+void TIFFEncoding::stopThreads()
+{
+    {
+        // Bands no thread has taken are left: only an encoding given up has any.
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        itsFinishing = true;
+        itsNextBand = itsBands.size();
+    }
+    itsWork.notify_all();
+    for (std::thread &t : itsThreads)
+        t.join();
+    itsThreads.clear();
+}
+
+bool TIFFEncoding::finish(std::vector<uint8_t> *aTIFF)
+{
+    aTIFF->clear();
+    bool theSuccess = itsSizeAllowed;
+    for (uint32_t s = 0; theSuccess && s < itsStripCount; s++)
+        theSuccess = itsFinalRows[s]
+            == std::min<uint64_t>(itsRowsPerStrip, itsHeight - (uint64_t)s * itsRowsPerStrip);
+    if (theSuccess) {
+        // What is left is shared by as many threads as it keeps busy, this
+        // one among them.
+        size_t theLeft = 0;
+        {
+            std::lock_guard<std::mutex> theGuard(itsLock);
+            itsFinishing = true;
+            theLeft = itsBands.size() - itsNextBand;
+        }
+        itsWork.notify_all();
+        const size_t theBusy = std::min<size_t>(theLeft, itsThreadCount);
+        try {
+            while (itsThreads.size() + 1 < theBusy)
+                itsThreads.emplace_back(&TIFFEncoding::encodeBands, this);
+        } catch (...) {
+            // No more threads to be had: those there are do the rest.
+        }
+        encodeBands();
+    }
+    stopThreads();
+
+    std::vector<Band *> theBands;
+    for (Band &b : itsBands) {
+        theSuccess = theSuccess && b.itsSuccess;
+        theBands.push_back(&b);
+    }
+    if (theSuccess && theBands.size() == 1) {
+        *aTIFF = std::move(theBands[0]->itsTIFF);  // one band is the whole picture
+        return true;
+    }
+    if (theSuccess) {
+        std::sort(theBands.begin(), theBands.end(),
+            [](const Band *a, const Band *b) { return a->itsFirstStrip < b->itsFirstStrip; });
+        // The bands' headers and directories take more room than the
+        // final one: their sum is enough, and the data is never moved.
+        size_t theSize = 0;
+        for (const Band *b : theBands)
+            theSize += b->itsTIFF.size();
+        try {
+            aTIFF->reserve(theSize);
+        } catch (...) {
+            theSuccess = false;
+        }
+    }
+    MemoryFile theFile = {aTIFF, 0};
+    TIFF *theFinal = theSuccess ? OpenMemory(&theFile, "w") : nullptr;
+    if (theFinal == nullptr) {
+        theSuccess = false;
+    } else {
+        theSuccess = SetTags(theFinal, itsWidth, itsHeight, itsRowsPerStrip);
+        for (size_t k = 0; theSuccess && k < theBands.size(); k++)
+            theSuccess = CopyStrips(&theBands[k]->itsTIFF, theFinal, theBands[k]->itsFirstStrip);
+        theSuccess = theSuccess && TIFFWriteDirectory(theFinal) != 0;
+        TIFFClose(theFinal);
+    }
     if (!theSuccess)
         aTIFF->clear();
     return theSuccess;
