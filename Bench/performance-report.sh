@@ -112,6 +112,11 @@ run window_launch xvfb-run -a -s "-screen 0 1600x900x24" sh -ec '
         done
     done
     LP_NUM_THREADS=$CORES "$0/window_timing" --pulse 10 --rest 30 --sizes none >"$1/rest.out"
+    # The pulse wakes every rasterizer thread: on fewer threads as well.
+    for t in $THREADS; do
+        [ "$t" -eq "$CORES" ] ||
+            LP_NUM_THREADS=$t "$0/window_timing" --pulse 10 --rest 0 --sizes none >"$1/pulse_$t.out"
+    done
     for f in $SOUNDFONTS; do
         LP_NUM_THREADS=$CORES "$0/window_timing" --rest 3 --sizes none --soundfont "$f" \
             >>"$1/memory.out"
