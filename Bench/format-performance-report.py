@@ -215,20 +215,16 @@ for pixels in (1024, 2048):
               f" - goal >= 3.5 x - {verdict(m if m is not None else window_ratio, 3.5, True)}")
 
 rest = read("rest.out")
-m = re.search(r"pulsing first maze: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)", rest)
 pulse_ms = repetitions(window_frame[CORES], "BM_PulseFrame/4/1024", "real_time")
-pulse = float(m.group(1)) if m else None
+# The pulse on fewer threads has a run of its own; on all cores it opens the rest's run.
 for t in THREADS:
-    if t == CORES:
-        continue
-    p = re.search(r"pulsing first maze: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)",
-                  read(f"pulse_{t}.out"))
-    fewer = float(p.group(1)) if p else None
-    print(f"  2 first maze pulsing, threads {t:>2}, whole process: {fmt(fewer, '.1f')} % of one core over"
-          f" {p.group(2) if p else '-'} s ({p.group(3) if p else '-'} frames) - goal <= 10 % - {verdict(fewer, 10.0)}")
-print(f"  2 first maze pulsing, threads {CORES:>2}, whole process: {fmt(pulse, '.1f')} % of one core over"
-      f" {m.group(2) if m else '-'} s ({m.group(3) if m else '-'} frames; a pulse frame headless"
-      f" {spread(pulse_ms, '.1f')} ms) - goal <= 10 % - {verdict(pulse, 10.0)}")
+    m = re.search(r"pulsing first maze: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)",
+                  rest if t == CORES else read(f"pulse_{t}.out"))
+    pulse = float(m.group(1)) if m else None
+    headless = f"; a pulse frame headless {spread(pulse_ms, '.1f')} ms" if t == CORES else ""
+    print(f"  2 first maze pulsing, threads {t:>2}, whole process: {fmt(pulse, '.1f')} % of one core over"
+          f" {m.group(2) if m else '-'} s ({m.group(3) if m else '-'} frames{headless})"
+          f" - goal <= 10 % - {verdict(pulse, 10.0)}")
 
 m = re.search(r"maze at rest: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)", rest)
 rest_cpu = float(m.group(1)) if m else None

@@ -9,6 +9,8 @@
 // pattern mirrored; the flipped one matches the surface exactly.
 //
 // Usage (under a display, e.g. xvfb-run): surface_orientation [scenes]
+#include "ReadScreen.h"
+
 #include <epoxy/gl.h>
 
 #include <QGuiApplication>
@@ -166,25 +168,6 @@ private:
     GLint itsFlipLocation = -1;
 };
 
-// A square of the screen as RGB, through ImageMagick.
-std::vector<uint8_t> ReadScreen(int aLeft)
-{
-    char theCommand[256];
-    std::snprintf(theCommand, sizeof theCommand,
-        "import -window root -crop %dx%d+%d+0 -depth 8 rgb:/tmp/surface_orientation.rgb", kSide,
-        kSide, aLeft);
-    std::vector<uint8_t> thePixels((size_t)kSide * kSide * 3, 0);
-    if (std::system(theCommand) == 0) {
-        FILE *theFile = std::fopen("/tmp/surface_orientation.rgb", "rb");
-        if (theFile != nullptr) {
-            if (std::fread(thePixels.data(), 1, thePixels.size(), theFile) != thePixels.size())
-                std::fprintf(stderr, "short screen read\n");
-            std::fclose(theFile);
-        }
-    }
-    return thePixels;
-}
-
 struct Difference {
     size_t itsPixels = 0;
     int itsLargest = 0;
@@ -218,9 +201,9 @@ int main(int argc, char **argv)
         theUpright.draw(s);
         theFlipped.draw(s);
         QGuiApplication::processEvents();
-        const std::vector<uint8_t> theReference = ReadScreen(0);
-        Compare(theReference, ReadScreen(kSide + 16), &theUprightDifference);
-        Compare(theReference, ReadScreen(2 * (kSide + 16)), &theFlippedDifference);
+        const std::vector<uint8_t> theReference = ReadScreen(0, kSide, 3);
+        Compare(theReference, ReadScreen(kSide + 16, kSide, 3), &theUprightDifference);
+        Compare(theReference, ReadScreen(2 * (kSide + 16), kSide, 3), &theFlippedDifference);
     }
     std::printf("%u scenes of %d x %d px, surface with %d samples: upright object %zu pixels "
                 "differ (largest %d / 255); flipped object %zu pixels differ (largest %d / 255)\n",

@@ -11,6 +11,7 @@
 #include "KesmorMaze.h"
 #include "KesmorRender.h"
 #include "KesmorWindowFrame.h"
+#include "ReadScreen.h"
 
 #include <epoxy/gl.h>
 
@@ -87,25 +88,6 @@ private:
     ModelData itsModel;
 };
 
-// A square of the screen as RGBA, through ImageMagick.
-std::vector<uint8_t> ReadScreen(int aLeft, int aSide)
-{
-    char theCommand[256];
-    std::snprintf(theCommand, sizeof theCommand,
-        "import -window root -crop %dx%d+%d+0 -depth 8 rgba:/tmp/window_resolve.rgba", aSide, aSide,
-        aLeft);
-    std::vector<uint8_t> thePixels((size_t)aSide * aSide * 4, 0);
-    if (std::system(theCommand) == 0) {
-        FILE *theFile = std::fopen("/tmp/window_resolve.rgba", "rb");
-        if (theFile != nullptr) {
-            if (std::fread(thePixels.data(), 1, thePixels.size(), theFile) != thePixels.size())
-                std::fprintf(stderr, "short screen read\n");
-            std::fclose(theFile);
-        }
-    }
-    return thePixels;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -124,8 +106,8 @@ int main(int argc, char **argv)
         theAfter.draw(s, true);
         QGuiApplication::processEvents();
         // What the screen shows (top row first; only compared).
-        const std::vector<uint8_t> a = ReadScreen(0, theSide),
-                                   b = ReadScreen(theSide + 16, theSide);
+        const std::vector<uint8_t> a = ReadScreen(0, theSide, 4),
+                                   b = ReadScreen(theSide + 16, theSide, 4);
         const int W = theSide;
         for (int y = 0; y < theSide; y++)
             for (int x = 0; x < W; x++) {
