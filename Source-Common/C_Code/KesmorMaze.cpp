@@ -60,6 +60,7 @@ void SetUpModelData(ModelData *md)
 
     md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
     RandomGaussianVector(&md->itsAngularVelocity, 0.0625);  // a slow random spin from the start
+    md->itsSpinIsTheStartingOne = true;
 
     md->itsInertia = true;
     md->itsDragInProgress = false;

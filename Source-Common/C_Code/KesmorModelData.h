@@ -158,6 +158,9 @@ typedef struct ModelData {
     Isometry itsOrientation;
     Vector3 itsAngularVelocity;  // spin; the orientation advances by it each frame
     bool itsInertia;  // a rotating drag leaves its velocity behind
+    // The spin is still the slow random one the model started with: no hand
+    // or key has touched the maze since, so it may be drawn at a lower rate.
+    bool itsSpinIsTheStartingOne;
 
     bool itsDragInProgress;
     DragType itsDragType;
