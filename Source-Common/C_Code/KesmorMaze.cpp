@@ -6,6 +6,7 @@
 #include "KesmorMaze.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorProgress.h"
 #include "KesmorSimulation.h"
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
@@ -73,6 +74,7 @@ void SetUpModelData(ModelData *md)
     md->itsSimulationElapsedTime = 0.0;
 
     md->itsKeyboardMotion = KeyboardMotion {};
+    md->itsProgress = GameProgress {};
 }
 
 void ShutDownModelData(ModelData *md)
@@ -155,6 +157,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
 
     md->itsMazeIsSolved = false;
     md->itsRedrawNeeded = true;
+    ResetProgress(md);
 }
 
 void InitPotentialEdgeList(

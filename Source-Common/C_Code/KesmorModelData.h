@@ -132,6 +132,22 @@ typedef struct {
     double itsTurnElapsedTime;  // seconds
 } KeyboardMotion;
 
+// The moves and the clock of the maze being played (KesmorProgress.h).
+#define MAX_PROGRESS_PATH 4096
+typedef struct {
+    uint32_t itsMoves;  // edges the ball has passed, less those undone
+    MazePoint itsStartNode;  // where the ball began, for a restart
+    MazePoint itsPath[MAX_PROGRESS_PATH];  // the nodes it went through, oldest first
+    uint32_t itsPathLength;
+    uint32_t itsPathCursor;  // the ball's node in itsPath; those after it are redo steps
+    bool itsAssisted;  // a hint or an undo was used
+    bool itsClockStarted;  // at the first move
+    bool itsClockCounting;  // a stretch of play is open since itsClockSince
+    bool itsClockPaused;  // the shell's: inactive, minimised or a panel up
+    double itsClockSeconds;  // counted before the open stretch
+    double itsClockSince;
+} GameProgress;
+
 typedef struct ModelData {
     GraphicsDataGL itsGraphics;
 
@@ -174,6 +190,7 @@ typedef struct ModelData {
     bool itsMazeIsSolved;
 
     KeyboardMotion itsKeyboardMotion;
+    GameProgress itsProgress;
 } ModelData;
 
 // The three functions through which TarvexModel knows the record.
