@@ -15,7 +15,7 @@
 # Usage: tools/check-package.sh   (as root, or through sudo; CI runs it as root)
 set -eu
 cd "$(dirname "$0")/.."
-ID=io.github.kesmor.Kesmor
+ID=io.github.kesmor.kesmor
 OUT=build-pkg
 AGAIN=build-pkg-again
 export DEBIAN_FRONTEND=noninteractive
@@ -66,7 +66,7 @@ echo "lintian: nothing left but the overrides above"
 echo "== AppStream and desktop entry"
 # No network: the screenshot's address is that of the published repository.
 appstreamcli validate --pedantic --explain --no-net "$WORK/root/usr/share/metainfo/$ID.metainfo.xml"
-appstream-util validate-strict --nonet "$WORK/root/usr/share/metainfo/$ID.metainfo.xml"
+sh Tests/Desktop/validate-strict.sh "$WORK/root/usr/share/metainfo/$ID.metainfo.xml"
 # The installed tree as a software centre reads it: metainfo, desktop entry and icon together.
 appstreamcli validate-tree --pedantic --explain --no-net "$WORK/root"
 desktop-file-validate "$WORK/root/usr/share/applications/$ID.desktop"

@@ -24,6 +24,10 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 if [ -z "$PROGRAM" ]; then
     cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >/dev/null
     PROGRAM="$WORK/prefix/bin/kesmor"
+    # The installed desktop entry names the program by its full path in the
+    # prefix, which need not be on anyone's PATH: that program is what runs here.
+    ENTRY="$WORK/prefix/share/applications/io.github.kesmor.kesmor.desktop"
+    grep -qx "Exec=$PROGRAM" "$ENTRY" || fail "$ENTRY does not start $PROGRAM: $(grep '^Exec=' "$ENTRY")"
     # A display of our own, found free by Xvfb itself.
     Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
     XVFB=$!
