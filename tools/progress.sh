@@ -9,12 +9,17 @@ LABEL=$1
 shift
 if [ -t 1 ]; then TTY=yes; else TTY=""; fi
 LAST=""
+TENTH=-1
 show() {
     [ "$1" = "$LAST" ] && return
     LAST=$1
-    # On a terminal the line is redrawn; in a log only every tenth.
-    if [ -n "$TTY" ]; then printf '\r%s: %3s %%' "$LABEL" "$1"
-    elif [ $(($1 % 10)) -eq 0 ] || [ "$1" -eq 100 ]; then printf '%s: %s %%\n' "$LABEL" "$1"; fi
+    # On a terminal the line is redrawn; in a log a line for each new tenth.
+    if [ -n "$TTY" ]; then
+        printf '\r%s: %3s %%' "$LABEL" "$1"
+    elif [ $(($1 / 10)) -gt "$TENTH" ]; then
+        TENTH=$(($1 / 10))
+        printf '%s: %s %%\n' "$LABEL" "$1"
+    fi
 }
 set +e
 "$@" 2>&1 | {
