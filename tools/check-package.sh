@@ -37,6 +37,9 @@ DEB="$OUT/kesmor_${VERSION}_$ARCH.deb"
 DSC="$OUT/kesmor_$VERSION.dsc"
 CHANGES="$OUT/kesmor_${VERSION}_$ARCH.changes"
 for f in "$DEB" "$DSC" "$CHANGES"; do [ -f "$f" ] || fail "make package made no $f"; done
+# The package is built with Debian's flags (hardening=+all): the compiler must
+# have nothing to say about them either.
+! grep ': warning: ' "$OUT/build.log" || fail "the package build has compiler warnings"
 dpkg-deb --info "$DEB" | sed -n '/Package:/,$p'
 dpkg-deb -x "$DEB" "$WORK/root"
 [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "the package is not debian/changelog's version $VERSION"
