@@ -77,4 +77,4 @@ package: deps-package
 	@tools/build-package.sh $(PKG_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz $(PKG_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz $(PKG_BUILD) $(PKG_BUILD)-again

@@ -4,6 +4,10 @@
 # caller: KESMOR_DESKTOP_ENTRY (the source entry), KESMOR_ENTRY_DIR and
 # KESMOR_PROGRAM_DIR (folders under the prefix).
 set(theProgram "${CMAKE_INSTALL_PREFIX}/${KESMOR_PROGRAM_DIR}/kesmor")
+# A relative prefix is installed to below the current folder.
+if(NOT IS_ABSOLUTE "${theProgram}")
+    set(theProgram "$ENV{PWD}/${theProgram}")
+endif()
 set(theFolder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${KESMOR_ENTRY_DIR}")
 get_filename_component(theName "${KESMOR_DESKTOP_ENTRY}" NAME)
 file(READ "${KESMOR_DESKTOP_ENTRY}" theText)
