@@ -45,7 +45,7 @@ KesmorAppDelegate::KesmorAppDelegate()
 {
     QCoreApplication::setApplicationName("Kesmor");
     QCoreApplication::setApplicationVersion(KESMOR_VERSION);
-    QGuiApplication::setDesktopFileName("io.github.kesmor.Kesmor");
+    QGuiApplication::setDesktopFileName(KESMOR_APP_ID);
 }
 
 void KesmorAppDelegate::applicationDidFinishLaunching()
