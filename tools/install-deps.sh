@@ -14,7 +14,7 @@ libtiff-dev libtiff-tools
 xvfb xauth xdotool xclip imagemagick python3 python3-pil
 desktop-file-utils appstream appstream-util librsvg2-bin python3-xlib
 dpkg-dev help2man
-weston qt6-wayland
+weston qt6-wayland openbox
 fonts-dejavu-core
 "
 

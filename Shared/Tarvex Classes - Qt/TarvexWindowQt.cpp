@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -91,6 +92,29 @@ void TarvexWindowQt::closeEvent(QCloseEvent *anEvent)
     anEvent->accept();
     if (itsController != nullptr)
         itsController->windowWillClose();
+}
+
+void TarvexWindowQt::showEvent(QShowEvent *anEvent)
+{
+    // The first exposure comes to the native window, not to the widget.
+    if (!itsHasAppeared && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+    QWidget::showEvent(anEvent);
+}
+
+bool TarvexWindowQt::eventFilter(QObject *aWatched, QEvent *anEvent)
+{
+    if (!itsHasAppeared && aWatched == windowHandle() && anEvent->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        itsHasAppeared = true;
+        windowHandle()->removeEventFilter(this);
+        // After the toolkit has taken in the exposure and the frame with it.
+        QTimer::singleShot(0, this, [this] {
+            if (itsController != nullptr)
+                itsController->windowDidAppear();
+        });
+    }
+    return QWidget::eventFilter(aWatched, anEvent);
 }
 
 void TarvexWindowQt::changeEvent(QEvent *anEvent)
