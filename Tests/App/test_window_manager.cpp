@@ -511,6 +511,38 @@ INSTANTIATE_TEST_SUITE_P(UnderOpenbox, OpenboxReportsBack,
         ReportedBackCase {"ItsPlacing", false}, ReportedBackCase {"LeavingFullScreen", true}),
     [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
 
+// A user's move is kept although full screen comes before the save does:
+// the place kept is the one the window returns to, never the full screen.
+TEST_F(UnderOpenbox, AMoveJustBeforeFullScreenIsSavedAsTheNormalPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return FrameFits(); }, 10000));
+    const QRect theMoved = window()->geometry().translated(100, 0);
+    ASSERT_TRUE(WorkArea().contains(theMoved.marginsAdded(Extents())));
+    ASSERT_TRUE(Xdo({"windowactivate", "--sync", QString::number(itsClient)}));
+    // Through the window manager, as a drag of the title bar moves it.
+    ASSERT_TRUE(Xdo({"windowmove", QString::number(itsClient), QString::number(theMoved.x()),
+        QString::number(theMoved.y())}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window()->geometry() == theMoved; }, 10000));
+    ASSERT_TRUE(Xdo({"key", "F11"}));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return window()->isFullScreen() && ClientOnScreen(itsClient) == itsFullScreen; },
+        10000));
+    ProcessEventsFor(1500);
+    const QVariant theSavedMeanwhile =
+        QSettings(SettingsFile(), QSettings::IniFormat).value("window geometry");
+    EXPECT_TRUE(!theSavedMeanwhile.isValid() || theSavedMeanwhile.toRect() == theMoved)
+        << "saved " << Text(theSavedMeanwhile.toRect()) << " in full screen";
+
+    ASSERT_TRUE(Xdo({"key", "F11"}));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !window()->isFullScreen() && window()->geometry() == theMoved; }, 10000));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return QSettings(SettingsFile(), QSettings::IniFormat).value("window geometry").toRect()
+            == theMoved;
+    }));
+}
+
 // The shared display of the other window tests has no window manager.
 class NoWindowManager : public LaunchedGame {
 protected:
