@@ -310,8 +310,8 @@ bool TarvexWindowController::restoreSavedGeometry()
     if (!theSaved.isValid() || itsWindow->isFullScreen())
         return false;
     // Screens come and go (a laptop without its monitor): a place on one
-    // that is gone would put the window out of reach.
-    // The window manager's frame must fit too, or the title bar is out of reach.
+    // that is gone would put the window out of reach, and so would a title
+    // bar above the usable area.
     const QRect theFramed = theSaved.marginsAdded(frameMargins());
     for (QScreen *theScreen : QGuiApplication::screens())
         if (theScreen->availableGeometry().contains(theFramed)) {

@@ -60,9 +60,10 @@ public:
     // a window manager's answer to the program); once its reports stop, the
     // size and place are saved when they differ from the program's own.
     void windowDidMoveOrResizeByUser();
-    // Puts the window where the user last left it, when that rectangle lies
-    // inside one of today's screens; false, and the window untouched, when
-    // none is saved or it does not fit.
+    // Puts the window where the user last left it, when that rectangle with
+    // the window manager's frame lies inside the usable area of one of
+    // today's screens; false, and the window untouched, when none is saved
+    // or it does not fit.
     bool restoreSavedGeometry();
 
     TarvexWindowQt *window() const { return itsWindow.get(); }

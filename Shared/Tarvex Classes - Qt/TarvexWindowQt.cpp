@@ -76,7 +76,8 @@ void TarvexWindowQt::moveEvent(QMoveEvent *anEvent)
 void TarvexWindowQt::reportMoveOrResize(const QEvent *anEvent)
 {
     // The program's own moves and resizes arrive as events that are not
-    // spontaneous; the window system's are the user's, except the window
+    // spontaneous; the window system's may be the user's (the controller
+    // tells them from its answers to the program), except the window
     // manager's placing of a new window, which comes before its first expose.
     // A maximised or full-screen window keeps its own normal geometry.
     if (!anEvent->spontaneous() || itsController == nullptr || !isVisible()
