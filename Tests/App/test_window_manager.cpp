@@ -122,6 +122,8 @@ public:
     ServerWatch()
         : c(xcb_connect(nullptr, nullptr))
     {
+        if (!isConnected())
+            return;
         itsRoot = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         uint32_t theMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, itsRoot, XCB_CW_EVENT_MASK, &theMask);
