@@ -50,7 +50,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libtiff-tools
 xvfb xauth xdotool xclip imagemagick python3 python3-pil python3-xlib
 desktop-file-utils appstream appstream-util librsvg2-bin
-weston
+weston openbox
 "
 # debian/tests and the desktop entry's launch use xvfb-run, xdotool, gio and
 # the e2e scripts' Python.
