@@ -20,7 +20,8 @@ const Char16 *const kKeys[] = {u"WindowTitle", u"Failed to get pixel format", u"
     u"NewMaze-Size3", u"NewMaze-Size4", u"4D Shear", u"Kesmor", u"About Kesmor", u"Sound Effects",
     u"Colour-Blind Palette", u"Hide Kesmor", u"Hide Others", u"Show All", u"Quit Kesmor", u"Help",
     u"Kesmor Help", u"Contact", u"Translators", u"NSF", u"DefaultFileName", u"WidthLabel",
-    u"HeightLabel"};
+    u"HeightLabel", u"Game", u"Copy", u"Save Image…", u"Full Screen", u"EmptyViewHint",
+    u"AboutLicence"};
 
 // The codes of the dictionaries in the resource folder the tests were given.
 std::set<std::string> ShippedCodes()
