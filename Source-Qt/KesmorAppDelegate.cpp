@@ -6,8 +6,8 @@
 
 #include "KesmorGraphics.h"
 #include "KesmorWindowController.h"
-#include "TarvexLanguageQt.h"
 #include "TarvexAudio.h"
+#include "TarvexLanguageQt.h"
 #include "TarvexUserDefaults.h"
 
 #include <QAction>

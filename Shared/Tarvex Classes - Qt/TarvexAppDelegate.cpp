@@ -363,7 +363,8 @@ void TarvexAppDelegate::orderFrontStandardAboutPanel()
         if (!theLine.isEmpty())
             theText += QString("<p>%1</p>").arg(theLine.toHtmlEscaped());
     if (!applicationHomepage().isEmpty())
-        theText += QString("<p><a href=\"%1\">%1</a></p>").arg(applicationHomepage().toHtmlEscaped());
+        theText +=
+            QString("<p><a href=\"%1\">%1</a></p>").arg(applicationHomepage().toHtmlEscaped());
     itsAboutPanel->setText(theText);
     itsAboutPanel->setWindowTitle(QCoreApplication::applicationName());
     itsAboutPanel->show();

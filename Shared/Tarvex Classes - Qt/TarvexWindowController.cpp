@@ -176,8 +176,8 @@ void TarvexWindowController::probeUsableArea()
     });
 }
 
-QAction *TarvexWindowController::addCommandShortcut(const char *aCommand, int aTag,
-    const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext)
+QAction *TarvexWindowController::addCommandShortcut(
+    const char *aCommand, int aTag, const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext)
 {
     QAction *theAction = new QAction(itsWindow.get());
     theAction->setObjectName(aCommand);

@@ -66,6 +66,11 @@ TEST(ShippedDictionaries, EachParsesAndDefinesEveryKey)
                 << "missing key " << std::string(theKey, theKey + Strlen16(theKey));
             EXPECT_FALSE(theText.empty());
         }
+        // The About box's licence line names the licence by its SPDX name.
+        EXPECT_NE(std::u16string(GetLocalizedText(u"AboutLicence")).find(u"GPL-3.0-or-later"),
+            std::u16string::npos);
+        // The item opens a panel: it ends in an ellipsis.
+        EXPECT_EQ(std::u16string(GetLocalizedText(u"Save Image…")).back(), u'…');
         // The application menu carries the game's name in every language.
         for (const Char16 *theKey : {u"Kesmor", u"About Kesmor", u"Hide Kesmor", u"Quit Kesmor"})
             EXPECT_NE(
