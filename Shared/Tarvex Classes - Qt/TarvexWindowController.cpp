@@ -114,13 +114,11 @@ bool TarvexWindowController::init()
     itsMainView = nullptr;
     createSubviews();
 
-    // The image commands have no menu items; the window's standard shortcuts
-    // reach them. Application-wide, because the keyboard goes to the game
-    // view's own embedded window; a modal dialog on this window still blocks them.
-    addCommandShortcut(
-        "commandCopyImage", QKeySequence::Copy, &TarvexWindowController::commandCopyImage);
-    addCommandShortcut(
-        "commandSaveImage", QKeySequence::Save, &TarvexWindowController::commandSaveImage);
+    // The desktop's keys for the image commands. Application-wide, because
+    // the keyboard goes to the game view's own embedded window; a modal
+    // dialog on this window still blocks them.
+    addCommandShortcut("commandCopyImage", 0, QKeySequence::keyBindings(QKeySequence::Copy));
+    addCommandShortcut("commandSaveImage", 0, QKeySequence::keyBindings(QKeySequence::Save));
 
     // Asked before the window is shown, so that its first place already
     // leaves room for the title bar (openbox answers within milliseconds).
@@ -184,18 +182,31 @@ void TarvexWindowController::probeUsableArea()
     });
 }
 
-void TarvexWindowController::addCommandShortcut(const char *aCommand,
-    QKeySequence::StandardKey aKeys, void (TarvexWindowController::*aHandler)())
+QAction *TarvexWindowController::addCommandShortcut(
+    const char *aCommand, int aTag, const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext)
 {
     QAction *theAction = new QAction(itsWindow.get());
     theAction->setObjectName(aCommand);
     theAction->setProperty("command", aCommand);
-    theAction->setProperty("tag", 0);
+    theAction->setProperty("tag", aTag);
     theAction->setShortcuts(aKeys);
-    theAction->setShortcutContext(Qt::ApplicationShortcut);
+    theAction->setShortcutContext(aContext);
     theAction->setEnabled(validateMenuItem(theAction));
-    connect(theAction, &QAction::triggered, this, aHandler);
+    connect(theAction, &QAction::triggered, this, [this, theAction] {
+        if (validateMenuItem(theAction))
+            performMenuItem(theAction);
+    });
     itsWindow->addAction(theAction);
+    return theAction;
+}
+
+void TarvexWindowController::invalidateCommands()
+{
+    if (itsWindow != nullptr)
+        for (QAction *theAction : itsWindow->actions())
+            if (theAction->property("command").isValid())
+                theAction->setEnabled(validateMenuItem(theAction));
+    emit commandsDidChange();
 }
 
 QMargins TarvexWindowController::frameMargins() const
@@ -345,7 +356,20 @@ void TarvexWindowController::windowDidDeminiaturize()
 bool TarvexWindowController::validateMenuItem(const QAction *anItem) const
 {
     QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
-    return theCommand == "commandCopyImage" || theCommand == "commandSaveImage";
+    return (theCommand == "commandCopyImage" || theCommand == "commandSaveImage")
+        && hasImageToCapture();
+}
+
+bool TarvexWindowController::performMenuItem(const QAction *anItem)
+{
+    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
+    if (theCommand == "commandCopyImage")
+        commandCopyImage();
+    else if (theCommand == "commandSaveImage")
+        commandSaveImage();
+    else
+        return false;
+    return true;
 }
 
 void TarvexWindowController::commandCopyImage()

@@ -44,7 +44,14 @@ public:
     // window (title bar and menu bar included), in screen coordinates.
     virtual QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) { return aDefaultFrame; }
 
+    // Whether a command (a menu item's or a shortcut's "command" and "tag")
+    // can act now, and the command itself; performMenuItem is false for a
+    // command this controller does not know.
     virtual bool validateMenuItem(const QAction *anItem) const;
+    virtual bool performMenuItem(const QAction *anItem);
+    // After a change to what the commands can act on: the window's own
+    // shortcuts follow, and commandsDidChange tells the menus.
+    void invalidateCommands();
     void commandCopyImage();
     void commandSaveImage();
     virtual void languageDidChange();
@@ -80,10 +87,17 @@ public:
     QRect contentRectForFrameRect(const QRect &aFrame) const;
     QRect frameRectForContentRect(const QRect &aContent) const;
 
+signals:
+    void commandsDidChange();
+
 protected:
-    // A shortcut of the window (no menu item) that sends aCommand to this controller.
-    void addCommandShortcut(const char *aCommand, QKeySequence::StandardKey aKeys,
-        void (TarvexWindowController::*aHandler)());
+    // A shortcut of the window that sends aCommand (with aTag) to this
+    // controller, enabled while the command can act. A menu bar that carries
+    // the same command takes its keys over (TarvexAppDelegate).
+    QAction *addCommandShortcut(const char *aCommand, int aTag, const QList<QKeySequence> &aKeys,
+        Qt::ShortcutContext aContext = Qt::ApplicationShortcut);
+    // Whether the main view has a picture worth copying or saving.
+    virtual bool hasImageToCapture() const { return itsMainView != nullptr; }
 
     std::shared_ptr<TarvexModel> itsModel;
     std::unique_ptr<TarvexWindowQt> itsWindow;
