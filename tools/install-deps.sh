@@ -9,7 +9,7 @@ build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
 libgtest-dev libgmock-dev libbenchmark-dev
 qt6-base-dev libqt6opengl6-dev libgl-dev libegl-dev libepoxy-dev
 libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsndfile1-dev
+libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsndfile1-dev libasound2-dev libglib2.0-dev
 libtiff-dev libtiff-tools
 xvfb xauth xdotool xclip imagemagick python3 python3-pil
 desktop-file-utils appstream appstream-util librsvg2-bin python3-xlib

@@ -28,6 +28,7 @@ protected:
         ShutDownAudio();
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("ALSA_CONFIG_PATH");
     }
     void StartWithDriver(const char *aDriver)
     {
@@ -51,6 +52,7 @@ TEST_F(DeviceAudio, DiskDriverReceivesMazeSolved)
 {
     std::string theRecording = (itsResources.root() / "device.raw").string();
     setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
+    StandardErrorCapture theStandardError;
     StartWithDriver("disk");
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
     ASSERT_TRUE(AudioHasMusicPlayer());
@@ -58,6 +60,7 @@ TEST_F(DeviceAudio, DiskDriverReceivesMazeSolved)
     PlaySound(u"MazeSolved.mid");
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ShutDownAudio();
+    EXPECT_EQ(theStandardError.lines(), std::vector<std::string> {});  // nor does SDL log its file
 
     std::ifstream theFile(theRecording, std::ios::binary);
     std::string theBytes((std::istreambuf_iterator<char>(theFile)), {});
@@ -84,6 +87,60 @@ TEST_F(DeviceAudio, ADriverThatCannotOpenMakesWayForTheDummyOne)
     PlaySound(u"MazeSolved.mid");
     PlayTwoTonesAndWaitForTheKeeper();
     EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+const std::string kNoSoundStart = "no sound device could be opened (";
+const std::string kNoSoundEnd = "); playing without sound";
+
+bool IsTheNoSoundNotice(const std::string &aLine)
+{
+    const std::string theStart = program_invocation_short_name + (": " + kNoSoundStart);
+    return aLine.size() > theStart.size() + kNoSoundEnd.size()
+        && aLine.compare(0, theStart.size(), theStart) == 0
+        && aLine.compare(aLine.size() - kNoSoundEnd.size(), kNoSoundEnd.size(), kNoSoundEnd) == 0;
+}
+
+// A machine without a sound card, whatever this one has: ALSA with a
+// configuration that defines no device, as SDL finds it. ALSA's own account
+// of why stays off the terminal; the game says once that it plays without
+// sound, and the sounds still run their course, also after the device's rest.
+TEST_F(DeviceAudio, WithoutASoundCardTheGameSaysSoOnceAndTheLibrariesKeepQuiet)
+{
+    const std::filesystem::path theNoCards = itsResources.root() / "alsa-without-cards.conf";
+    std::ofstream(theNoCards) << "# no cards, no devices\n";
+    setenv("ALSA_CONFIG_PATH", theNoCards.c_str(), 1);
+    StandardErrorCapture theStandardError;
+    StartWithDriver("alsa");
+    ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_TRUE(AudioHasMusicPlayer());
+    PlayTwoTonesAndWaitForTheKeeper();
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    PlayTwoTonesAndWaitForTheKeeper();
+    ShutDownAudio();
+
+    const std::vector<std::string> theLines = theStandardError.lines();
+    ASSERT_EQ(theLines.size(), 1u) << ::testing::PrintToString(theLines);
+    EXPECT_TRUE(IsTheNoSoundNotice(theLines[0])) << theLines[0];
+    EXPECT_NE(theLines[0].find("ALSA"), std::string::npos) << "SDL's reason names the driver";
+    EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+// With no driver named, SDL picks one itself: whatever this machine has, the
+// terminal gets no more than the one notice (this one has no sound server or
+// card, and ALSA would otherwise explain that in eight lines).
+TEST_F(DeviceAudio, WithTheDriverSdlPicksTheTerminalGetsAtMostTheOneNotice)
+{
+    unsetenv("SDL_AUDIODRIVER");
+    StandardErrorCapture theStandardError;
+    SetUpAudio();
+    WaitUntilAudioIsReady();
+    PlayTwoTonesAndWaitForTheKeeper();
+    ShutDownAudio();
+
+    const std::vector<std::string> theLines = theStandardError.lines();
+    EXPECT_LE(theLines.size(), 1u) << ::testing::PrintToString(theLines);
+    for (const std::string &theLine : theLines)
+        EXPECT_TRUE(IsTheNoSoundNotice(theLine)) << theLine;
 }
 
 // Quiet, the device closes, so SDL's thread stops feeding it silence; the
