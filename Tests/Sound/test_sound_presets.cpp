@@ -62,6 +62,23 @@ TEST(MidiPresets, AFileCutShortGivesWhatCameBeforeTheCut)
     EXPECT_EQ(Scan(std::string()), Presets {});
 }
 
+// Data bytes are below 128: a byte with the high bit set where a program or
+// a bank belongs is no preset, and the events after it cannot be trusted.
+TEST(MidiPresets, AStatusByteWhereDataBelongsEndsTheScan)
+{
+    struct {
+        const char *itsName;
+        std::string itsTrack;
+    } const theCases[] = {
+        {"program", std::string("\x00\xC0\x2E\x00\xC1\xAB\x00\xC2\x30", 9)},
+        {"bank", std::string("\x00\xC0\x2E\x00\xB1\x00\x90\x00\xC1\x05", 10)},
+        {"bank select's controller", std::string("\x00\xC0\x2E\x00\xB1\x80\x01\x00\xC1\x05", 10)},
+        {"second byte of a note", std::string("\x00\xC0\x2E\x00\x91\x3C\xC1\x00\xC2\x30", 10)},
+    };
+    for (const auto &c : theCases)
+        EXPECT_EQ(Scan(MidiFile(c.itsTrack)), (Presets {{0, 46}})) << c.itsName;
+}
+
 TEST(MidiPresets, TheFlourishPlaysHarpGlockenspielStringsAndPiano)
 {
     SoundResources theResources;
