@@ -185,6 +185,43 @@ TEST_F(DeviceAudio, AQuietStretchOfASoundKeepsTheDeviceOpenToItsEnd)
     EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
 }
 
+// A voice that still sounds keeps the device open however softly it sounds:
+// an organ's note, held with no note-off past the end of its file, at a
+// level below any that could pass for sound. The device is fed it for as
+// long as it lasts (here until the end of the test), never closed on it.
+TEST_F(DeviceAudio, AVoiceStillSoundingHoweverSoftlyKeepsTheDeviceOpen)
+{
+    // Organ (program 19), volume 8, A4 at velocity 8, and the end of the track.
+    itsResources.write("SoftOrgan.mid",
+        std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0F"
+                    "\x00\xC0\x13\x00\xB0\x07\x08\x00\x90\x45\x08\x00\xFF\x2F\x00",
+            37));
+    const std::filesystem::path theRecording = itsResources.root() / "device.raw";
+    setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
+    StartWithDriver("disk");
+    ASSERT_TRUE(AudioHasMusicPlayer());
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+
+    PlaySound(u"SoftOrgan.mid");
+    const uintmax_t theBytes = 3 * kMixerSampleRate * kMixerChannels * sizeof(float);
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] {
+            std::error_code theError;
+            return std::filesystem::file_size(theRecording, theError) >= theBytes;
+        },
+        30.0))
+        << "the device stopped being fed";
+    EXPECT_TRUE(AudioDeviceIsOpen());
+    ShutDownAudio();
+
+    std::ifstream theFile(theRecording, std::ios::binary);
+    std::string theData((std::istreambuf_iterator<char>(theFile)), {});
+    std::vector<float> theSamples(theData.size() / sizeof(float));
+    std::memcpy(theSamples.data(), theData.data(), theSamples.size() * sizeof(float));
+    EXPECT_LT(Peak(theSamples), 1e-5f);  // below the level the device takes for sound
+    EXPECT_GT(ToneAmplitude(theSamples, 440, 2.0, 3.0), 1e-8);  // and still there
+}
+
 // The close that the quiet after the prestart file asked for comes through
 // the event loop; a sound started before it is handled must not be cut.
 TEST_F(DeviceAudio, ASoundStartedBeforeAnAskedForCloseIsNotCut)
