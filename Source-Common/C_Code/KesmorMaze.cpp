@@ -75,6 +75,7 @@ void SetUpModelData(ModelData *md)
 
     md->itsKeyboardMotion = KeyboardMotion {};
     md->itsProgress = GameProgress {};
+    md->itsHighlights = Highlights {};
 }
 
 void ShutDownModelData(ModelData *md)
@@ -157,6 +158,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
 
     md->itsMazeIsSolved = false;
     md->itsRedrawNeeded = true;
+    md->itsHighlights = Highlights {};
     ResetProgress(md);
 }
 

@@ -148,6 +148,16 @@ typedef struct {
     double itsClockSince;
 } GameProgress;
 
+// The hint's flash and the ball's and goal's blink (KesmorHighlights.h).
+typedef struct {
+    bool itsHintIsShown;
+    MazePoint itsHintNode;  // the hinted track's lower end
+    uint8_t itsHintDirection;
+    double itsHintElapsedTime;  // seconds since the hint began
+    bool itsBlinkIsShown;
+    double itsBlinkElapsedTime;
+} Highlights;
+
 typedef struct ModelData {
     GraphicsDataGL itsGraphics;
 
@@ -191,6 +201,7 @@ typedef struct ModelData {
 
     KeyboardMotion itsKeyboardMotion;
     GameProgress itsProgress;
+    Highlights itsHighlights;
 } ModelData;
 
 // The three functions through which TarvexModel knows the record.
