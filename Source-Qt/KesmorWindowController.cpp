@@ -241,11 +241,6 @@ bool KesmorWindowController::performMenuItem(const QAction *anItem)
     return true;
 }
 
-bool KesmorWindowController::hasImageToCapture() const
-{
-    return TarvexWindowController::hasImageToCapture() && mazeIsShown();
-}
-
 QPushButton *KesmorWindowController::resetButtonOfSize(int aMazeSize) const
 {
     for (int i = 0; i < 3; i++)

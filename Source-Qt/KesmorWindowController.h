@@ -59,7 +59,6 @@ public:
     static QRect StandardContentRect(const QRect &aDefaultContent);
 
 protected:
-    bool hasImageToCapture() const override;
 
 private:
     void applyFrames();

@@ -19,11 +19,6 @@ namespace {
 const char *const kGameItems[] = {
     "NewMaze-Size2", "NewMaze-Size3", "NewMaze-Size4", "Copy", "Save Image…", "Full Screen"};
 
-bool CanCapture(const char *anItem)
-{
-    return QString(anItem) == "Copy" || QString(anItem) == "Save Image…";
-}
-
 class GameMenu : public LaunchedGame {
 protected:
     unsigned int mazeSize()
@@ -43,31 +38,30 @@ protected:
     }
 };
 
-TEST_F(GameMenu, CopyAndSaveImageCanActOnlyOnceAMazeIsShown)
+// Copy and Save act on the empty view too, as their keys always did: the
+// picture is then the cleared view.
+TEST_F(GameMenu, EveryItemCanActFromTheStartAndStaysSoWithAMaze)
 {
     ASSERT_EQ(mazeSize(), 0u);
     // The items' state is kept while the menu is closed: it decides whether a key acts.
     for (const char *theItem : kGameItems)
-        EXPECT_EQ(itemOf("Game", theItem)->isEnabled(), !CanCapture(theItem)) << theItem;
+        EXPECT_TRUE(itemOf("Game", theItem)->isEnabled()) << theItem;
     ASSERT_TRUE(OpenMenu("Game"));
     for (const char *theItem : kGameItems)
-        EXPECT_EQ(itemOf("Game", theItem)->isEnabled(), !CanCapture(theItem)) << theItem;
+        EXPECT_TRUE(itemOf("Game", theItem)->isEnabled()) << theItem;
     ASSERT_TRUE(Xdo({"key", "Escape"}));
     ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
 
-    // Their keys do nothing yet.
     QGuiApplication::clipboard()->clear();
     ASSERT_TRUE(FocusGameView());
     ASSERT_TRUE(Xdo({"key", "ctrl+c"}));
-    ASSERT_TRUE(Xdo({"key", "ctrl+s"}));
-    ProcessEventsFor(300);
-    EXPECT_FALSE(ClipboardHasTIFF());
-    EXPECT_EQ(window()->findChild<QFileDialog *>(), nullptr);
+    EXPECT_TRUE(ProcessEventsUntil(ClipboardHasTIFF));
 
     controller()->resetButton(0)->click();
     ASSERT_TRUE(WaitForMazeOfSize(2));
     for (const char *theItem : kGameItems)
         EXPECT_TRUE(itemOf("Game", theItem)->isEnabled()) << theItem;
+    QGuiApplication::clipboard()->clear();
     ASSERT_TRUE(Xdo({"key", "ctrl+c"}));
     EXPECT_TRUE(ProcessEventsUntil(ClipboardHasTIFF));
 }
