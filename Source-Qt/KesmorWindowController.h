@@ -59,7 +59,6 @@ public:
     static QRect StandardContentRect(const QRect &aDefaultContent);
 
 protected:
-
 private:
     void applyFrames();
     // The hint and the commands follow the model's maze.
