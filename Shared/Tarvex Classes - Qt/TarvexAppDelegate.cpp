@@ -3,6 +3,7 @@
 // help panel, the application's own commands and the quit.
 #include "TarvexAppDelegate.h"
 
+#include "TarvexEndingSignals.h"
 #include "TarvexHelpBrowser.h"
 #include "TarvexLanguage.h"
 #include "TarvexLanguageQt.h"
@@ -53,12 +54,14 @@ TarvexAppDelegate::TarvexAppDelegate()
 {
     SetActionTarget(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
+    InstallEndingSignals([this] { endOnSignal(); });
     // Queued, so the subclass's overrides are in place when the launch runs.
     QMetaObject::invokeMethod(this, &TarvexAppDelegate::finishLaunching, Qt::QueuedConnection);
 }
 
 TarvexAppDelegate::~TarvexAppDelegate()
 {
+    RemoveEndingSignals();
     // No longer the target first, so freeing the last model starts no quit.
     if (GetActionTarget() == this)
         SetActionTarget(nullptr);
@@ -391,6 +394,20 @@ void TarvexAppDelegate::terminate()
     // The loop's end emits aboutToQuit, which runs applicationWillTerminate.
     if (applicationShouldTerminate())
         QCoreApplication::exit(0);
+}
+
+void TarvexAppDelegate::endOnSignal()
+{
+    // As the player's close button: each window's controller writes what it
+    // still has to, and the last model's end quits.
+    bool theHasClosedAWindow = false;
+    for (const auto &theController : itsWindowControllers)
+        if (theController->window() != nullptr && theController->window()->isVisible()) {
+            theController->window()->close();
+            theHasClosedAWindow = true;
+        }
+    if (!theHasClosedAWindow)
+        terminate();
 }
 
 void TarvexAppDelegate::addWindowController(std::unique_ptr<TarvexWindowController> aController)
