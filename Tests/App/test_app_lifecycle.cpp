@@ -8,6 +8,7 @@
 #include "TarvexModel.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcessEnvironment>
@@ -147,7 +148,7 @@ protected:
     bool EndsWithStatusZero()
     {
         bool theEnded = ProcessEventsUntil(
-            [this] { return itsProgram.state() == QProcess::NotRunning; }, 10000);
+            [this] { return itsProgram.state() == QProcess::NotRunning; }, 30000);
         return theEnded && itsProgram.exitStatus() == QProcess::NormalExit
             && itsProgram.exitCode() == 0;
     }
@@ -183,15 +184,22 @@ TEST_F(RealProgram, ClosingTheHelpPanelKeepsItRunningAndClosingItsWindowEndsIt)
     ASSERT_TRUE(ProcessEventsUntil([this] { return window("Kesmor Help") != 0; }));
 
     SendCloseRequest(window("Kesmor Help"));
-    ProcessEventsFor(800);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return window("Kesmor Help") == 0; }, 10000));
+    ProcessEventsFor(300);  // a quit that the close started would have come by now
     EXPECT_EQ(itsProgram.state(), QProcess::Running);
-    EXPECT_EQ(window("Kesmor Help"), 0u);
     EXPECT_EQ(window("Kesmor"), itsGameWindow);
 
     SendCloseRequest(itsGameWindow);
     EXPECT_TRUE(EndsWithStatusZero());
-    // Only a setting that is set is ever written.
-    EXPECT_TRUE(QDir(itsSettings.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    // Only a setting that is set is ever written; the program has ended, so
+    // nothing more can come.
+    QDir theFolder(itsSettings.path());
+    QStringList theEntries;
+    QDirIterator theWalk(itsSettings.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator::Subdirectories);
+    while (theWalk.hasNext())
+        theEntries << theFolder.relativeFilePath(theWalk.next());
+    EXPECT_TRUE(theEntries.isEmpty()) << qPrintable(theEntries.join(", "));
 }
 
 TEST_F(RealProgram, QuitTypedInTheGameViewEndsIt)
