@@ -20,10 +20,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,28 @@ QString MenuTitle(const Char16 *aKey)
 QString TitleOfMenuItem(const QAction *anItem)
 {
     return anItem->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+// The help panel's place: beside aWindow, right or else left, when the
+// screen has room there, so that it covers none of the window's controls;
+// else its lower-right corner 16 points inside that of aContent. Its bottom
+// is 16 points above the content's either way, within the screen.
+QRect HelpPanelPlace(const QWidget *aWindow, const QRect &aContent, const QSize &aSize)
+{
+    QRect theInside(aContent.x() + aContent.width() - aSize.width() - 16,
+        aContent.y() + aContent.height() - 16 - aSize.height(), aSize.width(), aSize.height());
+    QScreen *theScreen = aWindow != nullptr ? aWindow->screen() : nullptr;
+    if (theScreen == nullptr)
+        return theInside;
+    QRect theScreenArea = theScreen->availableGeometry(), theFrame = aWindow->frameGeometry();
+    int theTop = std::clamp(theInside.y(), theScreenArea.top(),
+        std::max(theScreenArea.top(), theScreenArea.bottom() + 1 - aSize.height()));
+    for (int theLeft : {theFrame.right() + 1 + 16, theFrame.left() - 16 - aSize.width()}) {
+        QRect thePlace(QPoint(theLeft, theTop), aSize);
+        if (theScreenArea.contains(thePlace))
+            return thePlace;
+    }
+    return theInside;
 }
 
 }  // namespace
@@ -252,10 +277,9 @@ QWidget *TarvexAppDelegate::frontWindow() const
 void TarvexAppDelegate::commandHelp(QObject *aSender)
 {
     if (itsHelpWindow == nullptr) {
-        // The panel's lower-right corner sits 16 points inside that of the
-        // front window's content area.
         QRect theArea;
-        if (QWidget *theWindow = frontWindow()) {
+        QWidget *theWindow = frontWindow();
+        if (theWindow != nullptr) {
             TarvexWindowQt *theTarvexWindow = qobject_cast<TarvexWindowQt *>(theWindow);
             QWidget *theContent =
                 theTarvexWindow != nullptr ? theTarvexWindow->contentView() : theWindow;
@@ -270,9 +294,11 @@ void TarvexAppDelegate::commandHelp(QObject *aSender)
         thePanel->setObjectName("help panel");
         thePanel->setAttribute(Qt::WA_ShowWithoutActivating);
         thePanel->setAttribute(Qt::WA_QuitOnClose, false);
-        thePanel->setGeometry(
-            theArea.x() + theArea.width() - w - 16, theArea.y() + theArea.height() - 16 - h, w, h);
+        thePanel->setGeometry(HelpPanelPlace(theWindow, theArea, QSize(w, h)));
         thePanel->setFixedSize(w, h);
+        // As the desktop's panels: Esc closes it once it has the keyboard.
+        new QShortcut(
+            QKeySequence(Qt::Key_Escape), thePanel.get(), thePanel.get(), &QWidget::close);
 
         // A rich-text browser: it shows the pages with their style sheet and
         // images and runs no script.

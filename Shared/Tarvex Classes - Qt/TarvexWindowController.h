@@ -98,4 +98,5 @@ private:
     QRect itsPlacedGeometry;  // as the program or the user last placed the window
     bool itsGeometryNeedsSaving = false;
     QTimer itsGeometrySaveTimer;  // one write for a whole drag
+    QString itsLastSaveFolder;  // where the last picture was saved; empty before
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -69,8 +70,13 @@ TEST_F(HelpPanel, EachItemOpensItsFileForTheCurrentLanguage)
     }
 }
 
+// With no room beside the window, as when the window fills the screen's width.
 TEST_F(HelpPanel, ComesUpSixteenPointsInsideTheLowerRightCornerAndStaysThere)
 {
+    QRect theScreen = window()->screen()->availableGeometry();
+    QRect theWide(theScreen.x(), window()->y(), theScreen.width(), window()->height());
+    window()->setGeometry(theWide);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window()->frameGeometry() == theWide; }));
     QWidget *theContent = window()->contentView();
     QRect theArea(theContent->mapToGlobal(QPoint(0, 0)), theContent->size());
     itemOf("Help", "Kesmor Help")->trigger();
@@ -90,6 +96,75 @@ TEST_F(HelpPanel, ComesUpSixteenPointsInsideTheLowerRightCornerAndStaysThere)
     itemOf("Help", "Contact")->trigger();
     ProcessEventsFor(200);
     EXPECT_EQ(panel()->geometry(), thePanel);
+}
+
+struct PanelPlaceCase {
+    const char *itsName;
+    int itsWindowWidth;
+    bool itsAtTheRightEdge;  // else at the left edge of the screen
+    int itsSide;  // +1 right of the window, -1 left of it, 0 inside it
+};
+
+void PrintTo(const PanelPlaceCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+class HelpPanelPlace : public HelpPanel, public ::testing::WithParamInterface<PanelPlaceCase> { };
+
+TEST_P(HelpPanelPlace, IsBesideTheWindowWhenTheScreenHasRoomThere)
+{
+    const PanelPlaceCase &c = GetParam();
+    const QRect theScreen = window()->screen()->availableGeometry();
+    QRect theWindow(0, theScreen.y() + 40, c.itsWindowWidth, 700);
+    theWindow.moveLeft(
+        c.itsAtTheRightEdge ? theScreen.right() + 1 - c.itsWindowWidth : theScreen.x());
+    window()->setGeometry(theWindow);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window()->frameGeometry() == theWindow; }));
+
+    itemOf("Help", "Kesmor Help")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+    const QRect thePanel = panel()->geometry();
+    QWidget *theContent = window()->contentView();
+    const QRect theArea(theContent->mapToGlobal(QPoint(0, 0)), theContent->size());
+    EXPECT_EQ(thePanel.size(), QSize(320, 436));
+    EXPECT_TRUE(theScreen.contains(thePanel)) << thePanel.x() << "," << thePanel.y();
+    EXPECT_EQ(thePanel.bottom(), theArea.bottom() - 16);
+    if (c.itsSide > 0)
+        EXPECT_EQ(thePanel.left(), theWindow.right() + 1 + 16);
+    else if (c.itsSide < 0)
+        EXPECT_EQ(thePanel.right(), theWindow.left() - 1 - 16);
+    else
+        EXPECT_EQ(thePanel.right(), theArea.right() - 16);
+    // Beside the window it covers none of the control panel's buttons.
+    for (int i = 0; i < 3 && c.itsSide != 0; i++) {
+        QPushButton *theButton = controller()->resetButton(i);
+        ASSERT_NE(theButton, nullptr);
+        QRect theButtonArea(theButton->mapToGlobal(QPoint(0, 0)), theButton->size());
+        EXPECT_FALSE(thePanel.intersects(theButtonArea)) << i;
+    }
+}
+
+// The screen is 1920 points wide; the panel needs 16 + 320 beside the window.
+INSTANTIATE_TEST_SUITE_P(Places, HelpPanelPlace,
+    ::testing::Values(PanelPlaceCase {"RoomOnTheRight", 1000, false, +1},
+        PanelPlaceCase {"JustRoomOnTheRight", 1920 - 336, false, +1},
+        PanelPlaceCase {"RoomOnlyOnTheLeft", 1000, true, -1},
+        PanelPlaceCase {"NoRoomOnEitherSide", 1920 - 335, false, 0}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
+
+TEST_F(HelpPanel, EscapeClosesItOnceItHasTheKeyboard)
+{
+    itemOf("Help", "Kesmor Help")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+    panel()->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return QApplication::activeWindow() == panel(); }));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !panel()->isVisible(); }));
+    EXPECT_TRUE(window()->isVisible());
+    // The next item shows it again.
+    itemOf("Help", "Contact")->trigger();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
 }
 
 TEST_F(HelpPanel, ClosingItHidesItAndTheNextItemShowsItAgain)
