@@ -250,7 +250,8 @@ class UnwritableSettings : public OwnSettingsFolder,
 
 TEST_P(UnwritableSettings, SayOnceThatTheSettingIsNotKeptAndLeaveTheFileThere)
 {
-    const QByteArray theOld("[General]\nsound effects=false\n");
+    // Damaged too, as QSettings reads it: it reads what it can.
+    const QByteArray theOld("[General]\nsound effects=false\nnot a setting\n");
     write(theOld);
     RegisterUserDefaultBool(u"sound effects", true);
     EXPECT_FALSE(GetUserPrefBool(u"sound effects"));

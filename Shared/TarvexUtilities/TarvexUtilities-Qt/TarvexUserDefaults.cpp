@@ -185,7 +185,10 @@ void Store(const Char16 *aKey, const QVariant &aValue)
         if (theWriter.status() != QSettings::AccessError) {
             theWriter.setValue(theKey, aValue);
             theWriter.sync();
-            theIsKept = theWriter.status() != QSettings::AccessError;
+            // Its status keeps the first error, so a damaged file's format
+            // error would hide a failed write: a kept value is a new file.
+            theIsKept = theWriter.status() != QSettings::AccessError
+                && !(IdentityOf(theState.itsPath) == theState.itsIdentity);
         }
     }
     if (!theIsKept)
