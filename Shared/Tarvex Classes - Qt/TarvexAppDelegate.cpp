@@ -3,6 +3,7 @@
 // help panel, the application's own commands and the quit.
 #include "TarvexAppDelegate.h"
 
+#include "TarvexEndingSignals.h"
 #include "TarvexHelpBrowser.h"
 #include "TarvexLanguage.h"
 #include "TarvexLanguageQt.h"
@@ -19,10 +20,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +49,28 @@ QString TitleOfMenuItem(const QAction *anItem)
     return anItem->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+// The help panel's place: beside aWindow, right or else left, when the
+// screen has room there, so that it covers none of the window's controls;
+// else its lower-right corner 16 points inside that of aContent. Its bottom
+// is 16 points above the content's either way, within the screen.
+QRect HelpPanelPlace(const QWidget *aWindow, const QRect &aContent, const QSize &aSize)
+{
+    QRect theInside(aContent.x() + aContent.width() - aSize.width() - 16,
+        aContent.y() + aContent.height() - 16 - aSize.height(), aSize.width(), aSize.height());
+    QScreen *theScreen = aWindow != nullptr ? aWindow->screen() : nullptr;
+    if (theScreen == nullptr)
+        return theInside;
+    QRect theScreenArea = theScreen->availableGeometry(), theFrame = aWindow->frameGeometry();
+    int theTop = std::clamp(theInside.y(), theScreenArea.top(),
+        std::max(theScreenArea.top(), theScreenArea.bottom() + 1 - aSize.height()));
+    for (int theLeft : {theFrame.right() + 1 + 16, theFrame.left() - 16 - aSize.width()}) {
+        QRect thePlace(QPoint(theLeft, theTop), aSize);
+        if (theScreenArea.contains(thePlace))
+            return thePlace;
+    }
+    return theInside;
+}
+
 }  // namespace
 
 TarvexAppDelegate::TarvexAppDelegate()
@@ -53,12 +79,14 @@ TarvexAppDelegate::TarvexAppDelegate()
 {
     SetActionTarget(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
+    InstallEndingSignals([this] { endOnSignal(); });
     // Queued, so the subclass's overrides are in place when the launch runs.
     QMetaObject::invokeMethod(this, &TarvexAppDelegate::finishLaunching, Qt::QueuedConnection);
 }
 
 TarvexAppDelegate::~TarvexAppDelegate()
 {
+    RemoveEndingSignals();
     // No longer the target first, so freeing the last model starts no quit.
     if (GetActionTarget() == this)
         SetActionTarget(nullptr);
@@ -267,10 +295,9 @@ QWidget *TarvexAppDelegate::frontWindow() const
 void TarvexAppDelegate::commandHelp(QObject *aSender)
 {
     if (itsHelpWindow == nullptr) {
-        // The panel's lower-right corner sits 16 points inside that of the
-        // front window's content area.
         QRect theArea;
-        if (QWidget *theWindow = frontWindow()) {
+        QWidget *theWindow = frontWindow();
+        if (theWindow != nullptr) {
             TarvexWindowQt *theTarvexWindow = qobject_cast<TarvexWindowQt *>(theWindow);
             QWidget *theContent =
                 theTarvexWindow != nullptr ? theTarvexWindow->contentView() : theWindow;
@@ -285,9 +312,11 @@ void TarvexAppDelegate::commandHelp(QObject *aSender)
         thePanel->setObjectName("help panel");
         thePanel->setAttribute(Qt::WA_ShowWithoutActivating);
         thePanel->setAttribute(Qt::WA_QuitOnClose, false);
-        thePanel->setGeometry(
-            theArea.x() + theArea.width() - w - 16, theArea.y() + theArea.height() - 16 - h, w, h);
+        thePanel->setGeometry(HelpPanelPlace(theWindow, theArea, QSize(w, h)));
         thePanel->setFixedSize(w, h);
+        // As the desktop's panels: Esc closes it once it has the keyboard.
+        new QShortcut(
+            QKeySequence(Qt::Key_Escape), thePanel.get(), thePanel.get(), &QWidget::close);
 
         // A rich-text browser: it shows the pages with their style sheet and
         // images and runs no script.
@@ -416,6 +445,20 @@ void TarvexAppDelegate::terminate()
     // The loop's end emits aboutToQuit, which runs applicationWillTerminate.
     if (applicationShouldTerminate())
         QCoreApplication::exit(0);
+}
+
+void TarvexAppDelegate::endOnSignal()
+{
+    // As the player's close button: each window's controller writes what it
+    // still has to, and the last model's end quits.
+    bool theHasClosedAWindow = false;
+    for (const auto &theController : itsWindowControllers)
+        if (theController->window() != nullptr && theController->window()->isVisible()) {
+            theController->window()->close();
+            theHasClosedAWindow = true;
+        }
+    if (!theHasClosedAWindow)
+        terminate();
 }
 
 void TarvexAppDelegate::addWindowController(std::unique_ptr<TarvexWindowController> aController)

@@ -60,6 +60,8 @@ public:
     void hideOtherApplications();
     void unhideAllApplications();
     void terminate();
+    // SIGTERM, SIGINT or SIGHUP: the windows close as the player closes them.
+    void endOnSignal();
 
     // Whether a menu item can be chosen now: the command's handler decides.
     bool isMenuItemEnabled(const QAction *anItem) const;

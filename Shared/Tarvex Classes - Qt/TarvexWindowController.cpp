@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -68,6 +70,19 @@ QLabel *MakeLabel(const QString &aText, Qt::Alignment anAlignment, QWidget *aPar
     QLabel *theLabel = new QLabel(aText, aParent);
     theLabel->setAlignment(anAlignment | Qt::AlignVCenter);
     return theLabel;
+}
+
+// Where the save panel opens: the folder of the last picture saved, else
+// the user's pictures folder (XDG), else home; never the folder the program
+// happened to be started from.
+QString SavePanelFolder(const QString &aLastSaveFolder)
+{
+    if (!aLastSaveFolder.isEmpty() && QFileInfo(aLastSaveFolder).isDir())
+        return aLastSaveFolder;
+    QString thePictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!thePictures.isEmpty() && QFileInfo(thePictures).isDir())
+        return thePictures;
+    return QDir::homePath();
 }
 
 // The window's size and place (its geometry: the content and the menu bar,
@@ -406,6 +421,7 @@ void TarvexWindowController::commandSaveImage()
     thePanel->setFileMode(QFileDialog::AnyFile);
     thePanel->setNameFilter("TIFF (*.tiff)");
     thePanel->setDefaultSuffix("tiff");
+    thePanel->setDirectory(SavePanelFolder(itsLastSaveFolder));
     thePanel->selectFile(GetQStringFromZeroTerminatedString(GetLocalizedText(u"DefaultFileName")));
     thePanel->setWindowModality(Qt::WindowModal);
     thePanel->setAttribute(Qt::WA_DeleteOnClose);
@@ -477,7 +493,9 @@ void TarvexWindowController::saveImage(const QString &aPath, int aWidth, int aHe
     if (!theWritten) {
         theFile.cancelWriting();
         ErrorMessage(u"Couldn't save image under requested filename.", u"Save failed");
+        return;
     }
+    itsLastSaveFolder = QFileInfo(aPath).absolutePath();
 }
 
 void TarvexWindowController::languageDidChange()

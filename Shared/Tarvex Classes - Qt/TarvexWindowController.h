@@ -128,4 +128,5 @@ private:
     bool itsGeometryWasReported = false;  // by the window system, since the last settling
     bool itsChecksFrameWhenSettled = false;  // the first settling after the window appeared
     QTimer itsGeometrySaveTimer;  // restarted by each report
+    QString itsLastSaveFolder;  // where the last picture was saved; empty before
 };

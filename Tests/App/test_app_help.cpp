@@ -5,15 +5,20 @@
 #include "AppSupport.h"
 
 #include "FifoReaders.h"
+#include "TarvexHelpBrowser.h"
 #include "TarvexLanguageQt.h"
 #include "TemporaryResources.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocument>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -65,8 +70,13 @@ TEST_F(HelpPanel, EachItemOpensItsFileForTheCurrentLanguage)
     }
 }
 
+// With no room beside the window, as when the window fills the screen's width.
 TEST_F(HelpPanel, ComesUpSixteenPointsInsideTheLowerRightCornerAndStaysThere)
 {
+    QRect theScreen = window()->screen()->availableGeometry();
+    QRect theWide(theScreen.x(), window()->y(), theScreen.width(), window()->height());
+    window()->setGeometry(theWide);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window()->frameGeometry() == theWide; }));
     QWidget *theContent = window()->contentView();
     QRect theArea(theContent->mapToGlobal(QPoint(0, 0)), theContent->size());
     itemOf("Help", "Kesmor Help")->trigger();
@@ -86,6 +96,75 @@ TEST_F(HelpPanel, ComesUpSixteenPointsInsideTheLowerRightCornerAndStaysThere)
     itemOf("Help", "Contact")->trigger();
     ProcessEventsFor(200);
     EXPECT_EQ(panel()->geometry(), thePanel);
+}
+
+struct PanelPlaceCase {
+    const char *itsName;
+    int itsWindowWidth;
+    bool itsAtTheRightEdge;  // else at the left edge of the screen
+    int itsSide;  // +1 right of the window, -1 left of it, 0 inside it
+};
+
+void PrintTo(const PanelPlaceCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+class HelpPanelPlace : public HelpPanel, public ::testing::WithParamInterface<PanelPlaceCase> { };
+
+TEST_P(HelpPanelPlace, IsBesideTheWindowWhenTheScreenHasRoomThere)
+{
+    const PanelPlaceCase &c = GetParam();
+    const QRect theScreen = window()->screen()->availableGeometry();
+    QRect theWindow(0, theScreen.y() + 40, c.itsWindowWidth, 700);
+    theWindow.moveLeft(
+        c.itsAtTheRightEdge ? theScreen.right() + 1 - c.itsWindowWidth : theScreen.x());
+    window()->setGeometry(theWindow);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window()->frameGeometry() == theWindow; }));
+
+    itemOf("Help", "Kesmor Help")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+    const QRect thePanel = panel()->geometry();
+    QWidget *theContent = window()->contentView();
+    const QRect theArea(theContent->mapToGlobal(QPoint(0, 0)), theContent->size());
+    EXPECT_EQ(thePanel.size(), QSize(320, 436));
+    EXPECT_TRUE(theScreen.contains(thePanel)) << thePanel.x() << "," << thePanel.y();
+    EXPECT_EQ(thePanel.bottom(), theArea.bottom() - 16);
+    if (c.itsSide > 0)
+        EXPECT_EQ(thePanel.left(), theWindow.right() + 1 + 16);
+    else if (c.itsSide < 0)
+        EXPECT_EQ(thePanel.right(), theWindow.left() - 1 - 16);
+    else
+        EXPECT_EQ(thePanel.right(), theArea.right() - 16);
+    // Beside the window it covers none of the control panel's buttons.
+    for (int i = 0; i < 3 && c.itsSide != 0; i++) {
+        QPushButton *theButton = controller()->resetButton(i);
+        ASSERT_NE(theButton, nullptr);
+        QRect theButtonArea(theButton->mapToGlobal(QPoint(0, 0)), theButton->size());
+        EXPECT_FALSE(thePanel.intersects(theButtonArea)) << i;
+    }
+}
+
+// The screen is 1920 points wide; the panel needs 16 + 320 beside the window.
+INSTANTIATE_TEST_SUITE_P(Places, HelpPanelPlace,
+    ::testing::Values(PanelPlaceCase {"RoomOnTheRight", 1000, false, +1},
+        PanelPlaceCase {"JustRoomOnTheRight", 1920 - 336, false, +1},
+        PanelPlaceCase {"RoomOnlyOnTheLeft", 1000, true, -1},
+        PanelPlaceCase {"NoRoomOnEitherSide", 1920 - 335, false, 0}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
+
+TEST_F(HelpPanel, EscapeClosesItOnceItHasTheKeyboard)
+{
+    itemOf("Help", "Kesmor Help")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+    panel()->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return QApplication::activeWindow() == panel(); }));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !panel()->isVisible(); }));
+    EXPECT_TRUE(window()->isVisible());
+    // The next item shows it again.
+    itemOf("Help", "Contact")->trigger();
+    EXPECT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
 }
 
 TEST_F(HelpPanel, ClosingItHidesItAndTheNextItemShowsItAgain)
@@ -179,6 +258,164 @@ INSTANTIATE_TEST_SUITE_P(Files, FifoInPlaceOfAHelpFile,
         HelpFifoCase {"StyleSheet", "Help/help.css", "Kesmor Help", true},
         HelpFifoCase {"StyleSheetOfAnotherFolder", "Help/help.css", "NSF", true},
         HelpFifoCase {"Image", "Help/Images/shear.png", "Kesmor Help", true}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
+
+// The game launched on a copy of its resources with a huge file in place of
+// its main page: a paragraph, then a sparse tail, so that making it costs nothing.
+class HugeHelpPage : public HelpPanel {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(itsResources.builtResources().has_value());
+        std::filesystem::copy(*itsResources.builtResources(), itsResources.root(),
+            std::filesystem::copy_options::recursive);
+        std::filesystem::path thePage = itsResources.root() / "Help/KesmorHelp-en.html";
+        std::ofstream(thePage, std::ios::binary) << "<html><body><p>Huge</p>";
+        std::filesystem::resize_file(thePage, 50 << 20);
+        HelpPanel::SetUp();
+    }
+
+    TemporaryResources itsResources;
+};
+
+TEST_F(HugeHelpPage, IsRefusedAsAnUnreadableOneAndTheGameAnswersAtOnce)
+{
+    ASSERT_TRUE(Xdo({"key", "F1"}));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return panel() != nullptr && panel()->isVisible(); }));
+    EXPECT_EQ(panel()->windowTitle(), Localized(u"Kesmor Help"));
+    EXPECT_TRUE(itsDelegate->helpView()->toPlainText().trimmed().isEmpty());
+    // The other pages still show.
+    itemOf("Help", "Contact")->trigger();
+    EXPECT_FALSE(itsDelegate->helpView()->toPlainText().trimmed().isEmpty());
+}
+
+// What the panel's browser gives the document for one file beside the page.
+struct HelpResourceCase {
+    const char *itsName;
+    const char *itsFile;
+    QTextDocument::ResourceType itsType;
+    // Writes the file at aPath.
+    void (*itsMake)(const std::filesystem::path &aPath);
+    bool itsIsRead;  // else the browser gets empty contents, as for a file it cannot read
+};
+
+void PrintTo(const HelpResourceCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+// A real page of aSize bytes: a paragraph, then a comment up to the size.
+void WritePage(const std::filesystem::path &aPath, size_t aSize)
+{
+    std::string thePage = "<html><body><p>A page</p><!--";
+    thePage.resize(aSize - 3, 'x');
+    thePage += "-->";
+    std::ofstream(aPath, std::ios::binary) << thePage;
+}
+
+// aPiece written aCount times after a paragraph, nothing closed at the end.
+void WriteNested(const std::filesystem::path &aPath, const std::string &aPiece, int aCount)
+{
+    std::string thePage = "<!DOCTYPE html><html><body><p>A page</p>";
+    for (int i = 0; i < aCount; i++)
+        thePage += aPiece;
+    std::ofstream(aPath, std::ios::binary) << thePage;
+}
+
+void WritePicture(const std::filesystem::path &aPath, int aSide)
+{
+    // One bit a pixel, all white: a few kB of PNG however large the picture.
+    QImage thePicture(aSide, aSide, QImage::Format_Mono);
+    thePicture.fill(1);
+    thePicture.save(QString::fromStdString(aPath.string()), "PNG");
+}
+
+class HelpResource : public ::testing::TestWithParam<HelpResourceCase> { };
+
+TEST_P(HelpResource, IsReadOnlyWithinTheBoundsOfAHelpPage)
+{
+    const HelpResourceCase &c = GetParam();
+    TemporaryResources theFolder;
+    std::filesystem::path thePath = theFolder.root() / c.itsFile;
+    c.itsMake(thePath);
+    ASSERT_TRUE(std::filesystem::exists(thePath));
+
+    TarvexHelpBrowser theBrowser;
+    QVariant theContents =
+        theBrowser.loadResource(c.itsType, QUrl::fromLocalFile(QString::fromStdString(thePath)));
+    ASSERT_EQ(theContents.typeId(), QMetaType::QByteArray);
+    QByteArray theBytes = theContents.toByteArray();
+    if (c.itsIsRead) {
+        std::ifstream theFile(thePath, std::ios::binary);
+        std::string theExpected((std::istreambuf_iterator<char>(theFile)), {});
+        EXPECT_EQ(theBytes.toStdString(), theExpected);
+    } else {
+        EXPECT_TRUE(theBytes.isEmpty()) << theBytes.size() << " bytes";
+        EXPECT_FALSE(theContents.isNull());  // else the document would read the file itself
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HelpResource,
+    ::testing::Values(
+        HelpResourceCase {"PageOf64KiB", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WritePage(aPath, 64 << 10); }, true},
+        HelpResourceCase {"PageOneByteLarger", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WritePage(aPath, (64 << 10) + 1); }, false},
+        HelpResourceCase {"TablesNestedThreeDeep", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WriteNested(aPath, "<table><tr><td>", 3); },
+            true},
+        HelpResourceCase {"TablesNestedFourDeep", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WriteNested(aPath, "<table><tr><td>", 4); },
+            false},
+        // Inside <html> and <body>: 32 levels in all.
+        HelpResourceCase {"ListsNested30Deep", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WriteNested(aPath, "<ul><li>", 30); }, true},
+        HelpResourceCase {"ListsNested31Deep", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WriteNested(aPath, "<ul><li>", 31); }, false},
+        HelpResourceCase {"UnclosedBoldNested33Deep", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) { WriteNested(aPath, "<b>x", 33); }, false},
+        HelpResourceCase {"ManyClosedElementsAndComments", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) {
+                WriteNested(aPath, "<div><b>x</b><br/><!-- <div><div> --></div>", 500);
+            },
+            true},
+        HelpResourceCase {"SixtyFourPictures", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) {
+                WriteNested(aPath, "<img src=\"a.png\">", 64);
+            },
+            true},
+        HelpResourceCase {"SixtyFivePictures", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) {
+                WriteNested(aPath, "<img src=\"a.png\">", 65);
+            },
+            false},
+        HelpResourceCase {"PageOfFiftyMebibytes", "page.html", QTextDocument::HtmlResource,
+            [](const std::filesystem::path &aPath) {
+                std::ofstream(aPath, std::ios::binary) << "<p>";
+                std::filesystem::resize_file(aPath, 50 << 20);
+            },
+            false},
+        HelpResourceCase {"StyleSheetOneByteLarger", "help.css", QTextDocument::StyleSheetResource,
+            [](const std::filesystem::path &aPath) {
+                std::ofstream(aPath, std::ios::binary) << std::string((64 << 10) + 1, ' ');
+            },
+            false},
+        HelpResourceCase {"PictureAtTheLargestSide", "large.png", QTextDocument::ImageResource,
+            [](const std::filesystem::path &aPath) { WritePicture(aPath, 2048); }, true},
+        HelpResourceCase {"PictureWiderThanThat", "wide.png", QTextDocument::ImageResource,
+            [](const std::filesystem::path &aPath) {
+                QImage thePicture(2049, 16, QImage::Format_Mono);
+                thePicture.fill(1);
+                thePicture.save(QString::fromStdString(aPath.string()), "PNG");
+            },
+            false},
+        HelpResourceCase {"PictureOfAHundredMegapixels", "huge.png", QTextDocument::ImageResource,
+            [](const std::filesystem::path &aPath) { WritePicture(aPath, 10000); }, false},
+        HelpResourceCase {"PictureThatIsNoPicture", "noise.png", QTextDocument::ImageResource,
+            [](const std::filesystem::path &aPath) {
+                std::ofstream(aPath, std::ios::binary) << "not a picture";
+            },
+            false}),
     [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
 
 // Every page the panel can show, read the way its browser reads it.

@@ -382,4 +382,84 @@ INSTANTIATE_TEST_SUITE_P(Panel, SaveOverExistingFiles,
             "NoExtensionDeclined", "maze", {"maze.tiff"}, "maze.tiff", true, QMessageBox::No}),
     [](const ::testing::TestParamInfo<OverwriteCase> &anInfo) { return anInfo.param.itsName; });
 
+struct SaveFolderCase {
+    const char *itsName;
+    bool itsHasPicturesFolder;  // named in the user's XDG folders file, and there
+    bool itsSavesFirst;  // a picture saved into another folder first
+};
+
+void PrintTo(const SaveFolderCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+// A home of its own, with or without a pictures folder that the XDG folders
+// file names.
+class SaveFolder : public ImageCommands, public ::testing::WithParamInterface<SaveFolderCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(itsHome.isValid());
+        itsOldHome = qgetenv("HOME");
+        qputenv("HOME", itsHome.path().toUtf8());
+        itsFoldersFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+        if (GetParam().itsHasPicturesFolder) {
+            ASSERT_TRUE(QDir().mkpath(itsHome.path() + "/Bilder"));
+            QFile theFile(itsFoldersFile);
+            ASSERT_TRUE(theFile.open(QIODevice::WriteOnly));
+            theFile.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+        }
+        ImageCommands::SetUp();
+    }
+    void TearDown() override
+    {
+        ImageCommands::TearDown();
+        QFile::remove(itsFoldersFile);
+        qputenv("HOME", itsOldHome);
+    }
+    QString shownFolder(QFileDialog *aPanel) const
+    {
+        return QFileInfo(aPanel->directory().absolutePath()).canonicalFilePath();
+    }
+    static QString canonical(const QString &aPath) { return QFileInfo(aPath).canonicalFilePath(); }
+
+    QTemporaryDir itsHome;
+    QByteArray itsOldHome;
+    QString itsFoldersFile;
+};
+
+TEST_P(SaveFolder, IsTheLastPicturesOrElseThePicturesFolderOrElseHome)
+{
+    QString theExpected =
+        canonical(itsHome.path() + (GetParam().itsHasPicturesFolder ? "/Bilder" : ""));
+    QTemporaryDir theOther;
+    if (GetParam().itsSavesFirst) {
+        QFileDialog *thePanel = OpenSavePanel();
+        ASSERT_NE(thePanel, nullptr);
+        ASSERT_TRUE(
+            TypeInto(thePanel->findChild<QLineEdit *>("fileNameEdit"), theOther.path() + "/first"));
+        ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("WidthField"), "32"));
+        ASSERT_TRUE(TypeInto(thePanel->findChild<QLineEdit *>("HeightField"), "32"));
+        ASSERT_TRUE(Xdo({"key", "Return"}));
+        ASSERT_TRUE(
+            ProcessEventsUntil([this] { return window()->findChild<QFileDialog *>() == nullptr; }));
+        ASSERT_TRUE(QFileInfo::exists(theOther.path() + "/first.tiff"));
+        theExpected = canonical(theOther.path());
+        ASSERT_TRUE(FocusGameView());
+    }
+    QFileDialog *thePanel = OpenSavePanel();
+    ASSERT_NE(thePanel, nullptr);
+    EXPECT_EQ(shownFolder(thePanel), theExpected);
+    EXPECT_NE(shownFolder(thePanel), canonical(QDir::currentPath()));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return window()->findChild<QFileDialog *>() == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, SaveFolder,
+    ::testing::Values(SaveFolderCase {"PicturesFolder", true, false},
+        SaveFolderCase {"HomeWithoutAPicturesFolder", false, false},
+        SaveFolderCase {"WhereTheLastPictureWasSaved", true, true}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
+
 }  // namespace

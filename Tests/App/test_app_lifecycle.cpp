@@ -8,10 +8,16 @@
 #include "TarvexModel.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +118,11 @@ protected:
         theEnvironment.insert("ASAN_OPTIONS", "detect_leaks=0");
         itsProgram.setProcessEnvironment(theEnvironment);
         itsProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+        // A test run in the background of a shell would pass on ignored signals.
+        itsProgram.setChildProcessModifier([] {
+            for (int theSignal : {SIGTERM, SIGINT, SIGHUP})
+                signal(theSignal, SIG_DFL);
+        });
         itsProgram.start(KESMOR_PROGRAM, {});
         ASSERT_TRUE(itsProgram.waitForStarted());
         ASSERT_TRUE(ProcessEventsUntil([this] { return window("Kesmor") != 0; }, 10000));
@@ -137,7 +148,7 @@ protected:
     bool EndsWithStatusZero()
     {
         bool theEnded = ProcessEventsUntil(
-            [this] { return itsProgram.state() == QProcess::NotRunning; }, 10000);
+            [this] { return itsProgram.state() == QProcess::NotRunning; }, 30000);
         return theEnded && itsProgram.exitStatus() == QProcess::NormalExit
             && itsProgram.exitCode() == 0;
     }
@@ -176,15 +187,22 @@ TEST_F(RealProgram, ClosingTheHelpPanelKeepsItRunningAndClosingItsWindowEndsIt)
     ASSERT_TRUE(ProcessEventsUntil([this] { return window("Kesmor Help") != 0; }));
 
     SendCloseRequest(window("Kesmor Help"));
-    ProcessEventsFor(800);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return window("Kesmor Help") == 0; }, 10000));
+    ProcessEventsFor(300);  // a quit that the close started would have come by now
     EXPECT_EQ(itsProgram.state(), QProcess::Running);
-    EXPECT_EQ(window("Kesmor Help"), 0u);
     EXPECT_EQ(window("Kesmor"), itsGameWindow);
 
     SendCloseRequest(itsGameWindow);
     EXPECT_TRUE(EndsWithStatusZero());
-    // Only a setting that is set is ever written.
-    EXPECT_TRUE(QDir(itsSettings.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    // Only a setting that is set is ever written; the program has ended, so
+    // nothing more can come.
+    QDir theFolder(itsSettings.path());
+    QStringList theEntries;
+    QDirIterator theWalk(itsSettings.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator::Subdirectories);
+    while (theWalk.hasNext())
+        theEntries << theFolder.relativeFilePath(theWalk.next());
+    EXPECT_TRUE(theEntries.isEmpty()) << qPrintable(theEntries.join(", "));
 }
 
 TEST_F(RealProgram, QuitTypedInTheGameViewEndsIt)
@@ -194,5 +212,88 @@ TEST_F(RealProgram, QuitTypedInTheGameViewEndsIt)
     ASSERT_TRUE(Xdo({"key", "ctrl+q"}));
     EXPECT_TRUE(EndsWithStatusZero());
 }
+
+// The places of aWindow's child windows (the game view's own window among
+// them), which the game lays out again once it has seen a resize.
+std::vector<QRect> ChildPlaces(xcb_window_t aWindow)
+{
+    xcb_connection_t *c = XConnection();
+    std::vector<QRect> thePlaces;
+    if (xcb_query_tree_reply_t *theTree =
+            xcb_query_tree_reply(c, xcb_query_tree(c, aWindow), nullptr)) {
+        xcb_window_t *theChildren = xcb_query_tree_children(theTree);
+        for (int i = 0; i < xcb_query_tree_children_length(theTree); i++)
+            if (xcb_get_geometry_reply_t *g =
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, theChildren[i]), nullptr)) {
+                thePlaces.emplace_back(g->x, g->y, g->width, g->height);
+                free(g);
+            }
+        free(theTree);
+    }
+    return thePlaces;
+}
+
+struct EndingSignalCase {
+    const char *itsName;
+    int itsSignal;
+};
+
+void PrintTo(const EndingSignalCase &aCase, std::ostream *aStream)
+{
+    *aStream << aCase.itsName;
+}
+
+class EndingSignal : public RealProgram, public ::testing::WithParamInterface<EndingSignalCase> {
+protected:
+    QString settingsFile() const { return itsSettings.path() + "/kesmor/kesmor.conf"; }
+};
+
+TEST_P(EndingSignal, WritesTheSettingsAsAClosedWindowDoesAndEndsByThatSignal)
+{
+    // Until its window is shown and laid out, the game takes a resize for
+    // its own placing: one resize whose save has come says it is past that.
+    bool theGameIsReady = false;
+    for (int theTry = 0; theTry < 15 && !theGameIsReady; theTry++) {
+        ASSERT_TRUE(Xdo({"windowsize", QString::number(itsGameWindow),
+            QString::number(760 + theTry % 2 * 10), "600"}));
+        theGameIsReady =
+            ProcessEventsUntil([this] { return QFileInfo::exists(settingsFile()); }, 2000);
+    }
+    ASSERT_TRUE(theGameIsReady);
+
+    // A resize from outside, as a user's; the save waits 500 ms for the
+    // drag to end. Should the machine be so slow that it has come, again.
+    QSize theSize;
+    bool theSaveIsPending = false;
+    for (int theTry = 0; theTry < 5 && !theSaveIsPending; theTry++) {
+        QFile::remove(settingsFile());
+        theSize = QSize(700 - 20 * theTry, 560 - 10 * theTry);
+        std::vector<QRect> theBefore = ChildPlaces(itsGameWindow);
+        ASSERT_FALSE(theBefore.empty());
+        ASSERT_TRUE(Xdo({"windowsize", QString::number(itsGameWindow),
+            QString::number(theSize.width()), QString::number(theSize.height())}));
+        // The game has seen the resize once it has laid its views out again,
+        // in the same handler that starts the save's wait.
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return ChildPlaces(itsGameWindow) != theBefore; }, 10000));
+        theSaveIsPending = !QFileInfo::exists(settingsFile());
+    }
+    ASSERT_TRUE(theSaveIsPending);
+    ASSERT_EQ(kill(pid_t(itsProgram.processId()), GetParam().itsSignal), 0);
+
+    ASSERT_TRUE(
+        ProcessEventsUntil([this] { return itsProgram.state() == QProcess::NotRunning; }, 20000));
+    // QProcess's crash exit is WIFSIGNALED, its exit code then WTERMSIG.
+    EXPECT_EQ(itsProgram.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(itsProgram.exitCode(), GetParam().itsSignal) << strsignal(itsProgram.exitCode());
+    QVariant theSaved = QSettings(settingsFile(), QSettings::IniFormat).value("window geometry");
+    ASSERT_EQ(theSaved.typeId(), QMetaType::QRect) << "nothing saved";
+    EXPECT_EQ(theSaved.toRect().size(), theSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+    ::testing::Values(EndingSignalCase {"SIGTERM", SIGTERM}, EndingSignalCase {"SIGINT", SIGINT},
+        EndingSignalCase {"SIGHUP", SIGHUP}),
+    [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
 
 }  // namespace

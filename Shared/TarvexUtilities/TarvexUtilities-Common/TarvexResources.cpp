@@ -6,6 +6,7 @@
 
 #include "TarvexAllocation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,14 +59,15 @@ int OpenRegularFile(const char *aPath)
     return theFile;
 }
 
-bool ReadRegularFile(const char *aPath, std::vector<uint8_t> *aContents)
+bool ReadRegularFile(const char *aPath, std::vector<uint8_t> *aContents, uint64_t aMaxBytes)
 {
     aContents->clear();
     int theFile = OpenRegularFile(aPath);
     if (theFile < 0)
         return false;
     struct stat theInfo;
-    bool theResult = fstat(theFile, &theInfo) == 0 && uint64_t(theInfo.st_size) <= UINT32_MAX;
+    bool theResult = fstat(theFile, &theInfo) == 0
+        && uint64_t(theInfo.st_size) <= std::min<uint64_t>(aMaxBytes, UINT32_MAX);
     if (theResult) {
         aContents->resize(size_t(theInfo.st_size));
         size_t theDone = 0;

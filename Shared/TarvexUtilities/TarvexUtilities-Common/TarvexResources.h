@@ -24,8 +24,10 @@ std::string GetResourceDirectory();
 int OpenRegularFile(const char *aPath);
 
 // The whole of the regular file at aPath; false, with aContents empty, when it
-// cannot be read or holds more bytes than a 32-bit count.
-bool ReadRegularFile(const char *aPath, std::vector<uint8_t> *aContents);
+// cannot be read or holds more than aMaxBytes (at most a 32-bit count), which
+// is judged before anything is read.
+bool ReadRegularFile(
+    const char *aPath, std::vector<uint8_t> *aContents, uint64_t aMaxBytes = UINT32_MAX);
 
 // Reads <resource directory>[/aDirectoryName][/aFileName] whole. On entry
 // *aByteCount must be 0 and *aBytes null; on success they hold the file's

@@ -2,20 +2,31 @@
 // The user's settings file through QSettings, and the registered defaults.
 #include "TarvexUserDefaults.h"
 
+#include "TarvexFailures.h"
+#include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
 
 namespace {
+
+// The game writes a few short lines. A file far larger is damaged, and
+// parsing it would cost seconds and hundreds of MB.
+constexpr off_t kMaxSettingsBytes = off_t(1) << 20;
 
 // Kept in memory only, like a registration domain: never written.
 std::map<std::u16string, bool> &RegisteredDefaults()
@@ -32,15 +43,170 @@ QString SettingsFilePath()
         + QStringLiteral("/kesmor/kesmor.conf");
 }
 
+// What is at the settings path, as far as telling a changed file goes.
+struct FileIdentity {
+    enum Kind { Missing, Regular, TooLarge, Other } itsKind = Other;
+    dev_t itsDevice = 0;
+    ino_t itsInode = 0;
+    off_t itsSize = 0;
+    timespec itsModified {};
+    timespec itsChanged {};
+
+    bool operator==(const FileIdentity &o) const
+    {
+        return itsKind == o.itsKind && itsDevice == o.itsDevice && itsInode == o.itsInode
+            && itsSize == o.itsSize && itsModified.tv_sec == o.itsModified.tv_sec
+            && itsModified.tv_nsec == o.itsModified.tv_nsec
+            && itsChanged.tv_sec == o.itsChanged.tv_sec
+            && itsChanged.tv_nsec == o.itsChanged.tv_nsec;
+    }
+};
+
 // QSettings opens the file itself, and opening a FIFO waits for a writer. So
 // anything there but a regular file is left alone: the registered defaults
-// answer, and nothing is written over it.
-bool SettingsFileIsUsable(const QString &aPath)
+// answer, and nothing is written over it. A missing file is made when a
+// value is first set.
+FileIdentity IdentityOf(const QString &aPath)
 {
+    FileIdentity theIdentity;
     struct stat theInfo;
-    if (stat(QFile::encodeName(aPath).constData(), &theInfo) != 0)
-        return errno == ENOENT;  // made when a value is first set
-    return S_ISREG(theInfo.st_mode);
+    if (stat(QFile::encodeName(aPath).constData(), &theInfo) != 0) {
+        theIdentity.itsKind = errno == ENOENT ? FileIdentity::Missing : FileIdentity::Other;
+        return theIdentity;
+    }
+    if (!S_ISREG(theInfo.st_mode))
+        return theIdentity;
+    theIdentity.itsKind =
+        theInfo.st_size <= kMaxSettingsBytes ? FileIdentity::Regular : FileIdentity::TooLarge;
+    theIdentity.itsDevice = theInfo.st_dev;
+    theIdentity.itsInode = theInfo.st_ino;
+    theIdentity.itsSize = theInfo.st_size;
+    theIdentity.itsModified = theInfo.st_mtim;
+    theIdentity.itsChanged = theInfo.st_ctim;
+    return theIdentity;
+}
+
+// The file as last read: parsed once, and again only when it has changed
+// on disk (the help tells players how to type a line into it).
+struct SettingsState {
+    QString itsPath;
+    FileIdentity itsIdentity;
+    std::unique_ptr<QSettings> itsReader;  // null when the file is not to be read
+    QVariantMap itsSetThisRun;  // what a file too large to read is replaced with
+    bool itsFailureWasReported = false;
+};
+
+// Never destroyed: its QSettings would outlive Qt's own cache of parsed files.
+SettingsState &State()
+{
+    static SettingsState *theState = new SettingsState;
+    return *theState;
+}
+
+// The state for the file as it is now.
+SettingsState &CurrentState()
+{
+    SettingsState &theState = State();
+    QString thePath = SettingsFilePath();
+    FileIdentity theIdentity = IdentityOf(thePath);
+    if (thePath != theState.itsPath) {
+        theState = SettingsState();
+        theState.itsPath = thePath;
+    } else if (theIdentity == theState.itsIdentity) {
+        return theState;
+    }
+    theState.itsIdentity = theIdentity;
+    theState.itsReader.reset();
+    if (theIdentity.itsKind == FileIdentity::Regular
+        || theIdentity.itsKind == FileIdentity::Missing)
+        theState.itsReader.reset(new QSettings(thePath, QSettings::IniFormat));
+    return theState;
+}
+
+// Once a run: the player learns that what they chose will not last, and
+// nothing is shown as an alert while the game is being closed.
+void ReportUnkeptSetting(SettingsState &aState)
+{
+    if (aState.itsFailureWasReported)
+        return;
+    aState.itsFailureWasReported = true;
+    // A tool, or a test, that has chosen no language gets the English text.
+    bool theHasLanguage = std::u16string(GetCurrentLanguage()) != u"--";
+    std::u16string theMessage = theHasLanguage ? GetLocalizedText(u"Settings not saved")
+                                               : u"Kesmor could not save its settings. What you "
+                                                 u"changed lasts only until Kesmor quits. The "
+                                                 u"settings file:";
+    theMessage += u"\n";
+    theMessage += QDir::toNativeSeparators(aState.itsPath).toStdU16String();
+    WriteErrorMessageToStandardError(
+        theMessage.c_str(), theHasLanguage ? GetLocalizedText(u"WindowTitle") : u"Kesmor");
+}
+
+// A file too large to read is replaced whole by what this run has set,
+// without parsing it: written beside it, then renamed over it.
+bool ReplaceFile(SettingsState &aState)
+{
+    QTemporaryFile theFile(aState.itsPath + QStringLiteral(".XXXXXX"));
+    if (!theFile.open())
+        return false;
+    theFile.close();
+    {
+        QSettings theWriter(theFile.fileName(), QSettings::IniFormat);
+        for (auto i = aState.itsSetThisRun.cbegin(); i != aState.itsSetThisRun.cend(); ++i)
+            theWriter.setValue(i.key(), i.value());
+        theWriter.sync();
+        if (theWriter.status() != QSettings::NoError)
+            return false;
+    }
+    if (std::rename(QFile::encodeName(theFile.fileName()).constData(),
+            QFile::encodeName(aState.itsPath).constData())
+        != 0)
+        return false;
+    theFile.setAutoRemove(false);
+    return true;
+}
+
+void Store(const Char16 *aKey, const QVariant &aValue)
+{
+    if (aKey == nullptr)
+        return;
+    SettingsState &theState = CurrentState();
+    QString theKey = GetQStringFromZeroTerminatedString(aKey);
+    theState.itsSetThisRun.insert(theKey, aValue);
+    bool theIsKept = false;
+    if (theState.itsIdentity.itsKind == FileIdentity::TooLarge) {
+        theIsKept = ReplaceFile(theState);
+    } else if (theState.itsReader != nullptr) {
+        // A writer of its own, so that its status is this write's alone; it
+        // shares the parsed file with the reader. QSettings writes a new file
+        // and renames it over the old one, so a failure leaves the old one.
+        QSettings theWriter(theState.itsPath, QSettings::IniFormat);
+        // A file it could not read would be written over with this value alone.
+        if (theWriter.status() != QSettings::AccessError) {
+            theWriter.setValue(theKey, aValue);
+            theWriter.sync();
+            // Its status keeps the first error, so a damaged file's format
+            // error would hide a failed write: a kept value is a new file.
+            theIsKept = theWriter.status() != QSettings::AccessError
+                && !(IdentityOf(theState.itsPath) == theState.itsIdentity);
+        }
+    }
+    if (!theIsKept)
+        ReportUnkeptSetting(theState);
+    // The file is now what was written (or unchanged): no need to read it again.
+    FileIdentity theIdentity = IdentityOf(theState.itsPath);
+    if (theIdentity.itsKind == FileIdentity::Regular && theState.itsReader != nullptr)
+        theState.itsIdentity = theIdentity;
+}
+
+QVariant Stored(const Char16 *aKey)
+{
+    if (aKey == nullptr)
+        return QVariant();
+    SettingsState &theState = CurrentState();
+    return theState.itsReader != nullptr
+        ? theState.itsReader->value(GetQStringFromZeroTerminatedString(aKey))
+        : QVariant();
 }
 
 bool IsTrue(const QVariant &aValue)
@@ -68,11 +234,7 @@ bool GetUserPrefBool(const Char16 *aKey)
 {
     if (aKey == nullptr)
         return false;
-    QString thePath = SettingsFilePath();
-    QVariant theValue;
-    if (SettingsFileIsUsable(thePath))
-        theValue = QSettings(thePath, QSettings::IniFormat)
-                       .value(GetQStringFromZeroTerminatedString(aKey));
+    QVariant theValue = Stored(aKey);
     if (theValue.isValid())
         return IsTrue(theValue);
     auto theDefault = RegisteredDefaults().find(aKey);
@@ -81,30 +243,16 @@ bool GetUserPrefBool(const Char16 *aKey)
 
 void SetUserPrefBool(const Char16 *aKey, bool aValue)
 {
-    QString thePath = SettingsFilePath();
-    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
-        return;
-    QSettings theSettings(thePath, QSettings::IniFormat);
-    theSettings.setValue(GetQStringFromZeroTerminatedString(aKey), aValue);
-    theSettings.sync();
+    Store(aKey, aValue);
 }
 
 QRect GetUserPrefRect(const Char16 *aKey)
 {
-    QString thePath = SettingsFilePath();
-    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
-        return QRect();
-    QVariant theValue =
-        QSettings(thePath, QSettings::IniFormat).value(GetQStringFromZeroTerminatedString(aKey));
+    QVariant theValue = Stored(aKey);
     return theValue.typeId() == QMetaType::QRect ? theValue.toRect() : QRect();
 }
 
 void SetUserPrefRect(const Char16 *aKey, const QRect &aValue)
 {
-    QString thePath = SettingsFilePath();
-    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
-        return;
-    QSettings theSettings(thePath, QSettings::IniFormat);
-    theSettings.setValue(GetQStringFromZeroTerminatedString(aKey), aValue);
-    theSettings.sync();
+    Store(aKey, aValue);
 }

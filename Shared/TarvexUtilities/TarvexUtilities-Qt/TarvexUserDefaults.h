@@ -3,7 +3,11 @@
 // ($XDG_CONFIG_HOME/kesmor/kesmor.conf), and registered defaults that answer
 // for keys the file lacks. Registering writes nothing; only a Set does. A
 // settings path that holds anything but a regular file reads as the defaults
-// and is never written.
+// and is never written. The file is parsed once, and again only when it
+// changes on disk; one larger than 1 MiB is damaged: it reads as the
+// defaults, and the first Set replaces it with what this run has set.
+// A Set that cannot be written (a full disk, a folder that cannot be written
+// to) leaves the file as it was and says so once on standard error.
 // Main thread only.
 #pragma once
 
