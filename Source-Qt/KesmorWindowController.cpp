@@ -4,6 +4,8 @@
 #include "KesmorGameView.h"
 #include "KesmorMaze.h"
 #include "KesmorSlider.h"
+#include "TarvexAccessible.h"
+#include "TarvexFocusFrame.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
 #include "TarvexWindowQt.h"
@@ -98,6 +100,7 @@ void KesmorWindowController::createSubviews()
     itsMainView = itsKesmorGameView;
 
     itsControlPanelView = new TarvexAutoresizingView(theContent);
+    SetAccessibleRole(itsControlPanelView, QAccessible::Pane);
     itsGameViewFrame = {0, 0, W - kControlPanelWidth, H};
     itsControlPanelFrame = {W - kControlPanelWidth, 0, kControlPanelWidth, H};
     applyFrames();
@@ -115,6 +118,7 @@ void KesmorWindowController::createSubviews()
         connect(
             theButton, &QPushButton::clicked, this, [this, theButton] { resetMaze(theButton); });
         itsResetButtons[i] = theButton;
+        new TarvexFocusRing(theButton);
         // Ctrl and the size, anywhere in the window, as a press of the button
         // (a button's own shortcut would take the keyboard from the view).
         QAction *theNewMaze = new QAction(theButton);
@@ -132,18 +136,22 @@ void KesmorWindowController::createSubviews()
         its4DShearFactorSlider, {(bw - 256) / 2, top - 161, 256, 21});
     connect(its4DShearFactorSlider, &QSlider::valueChanged, this,
         [this] { set4DShearFactor(its4DShearFactorSlider); });
+    new TarvexFocusRing(its4DShearFactorSlider);
 
     its4DShearFactorLabel = new QLabel;
     QFont theLabelFont = itsControlPanelView->font();
     theLabelFont.setPixelSize(14);
     its4DShearFactorLabel->setFont(theLabelFont);
     its4DShearFactorLabel->setAlignment(Qt::AlignCenter);
-    its4DShearFactorLabel->setEnabled(false);
-    // A caption, not a control: keep it readable although it takes no input.
+    // A caption that takes no input, drawn as it always was whether its
+    // window is active or not; enabled, so that a screen reader does not call
+    // it unavailable. It names the slider.
     QPalette theLabelPalette = its4DShearFactorLabel->palette();
-    theLabelPalette.setColor(QPalette::Disabled, QPalette::WindowText,
-        theLabelPalette.color(QPalette::Active, QPalette::WindowText));
+    const QColor theCaptionColor = theLabelPalette.color(QPalette::Active, QPalette::WindowText);
+    for (QPalette::ColorGroup theGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        theLabelPalette.setColor(theGroup, QPalette::WindowText, theCaptionColor);
     its4DShearFactorLabel->setPalette(theLabelPalette);
+    its4DShearFactorLabel->setBuddy(its4DShearFactorSlider);
     its4DShearFactorLabel->setAutoFillBackground(false);
     itsControlPanelView->addAutoresizingChild(
         its4DShearFactorLabel, {(bw - 256) / 2, top - 178.5, 256, 17.5});
@@ -197,6 +205,10 @@ void KesmorWindowController::languageDidChange()
             itsResetButtons[i]->setText(Localized(kResetButtons[i].itsTitleKey));
     if (its4DShearFactorLabel != nullptr)
         its4DShearFactorLabel->setText(Localized(u"4D Shear"));
+    if (itsControlPanelView != nullptr)
+        itsControlPanelView->setAccessibleName(Localized(u"ControlPanelName"));
+    if (itsKesmorGameView != nullptr)
+        itsKesmorGameView->languageDidChange();
 }
 
 void KesmorWindowController::resetMaze(QObject *aSender)

@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -100,6 +101,12 @@ public:
     void drawWithModelData(ModelData *md, const Char16 **aMessage, const Char16 **aTitle);
 
     TarvexViewSize viewSize() const;
+
+    // Called with the record still locked each time the model is unlocked,
+    // on whichever thread unlocks it, and once at once: keep it short and
+    // hand anything for the widgets to the main thread. Null removes it;
+    // after that it is never called again.
+    void setUnlockObserver(std::function<void(ModelData *md)> anObserver);
 
     // Image capture, main thread only. Null after an error has been shown.
     QByteArray imageAsTIFF();
@@ -176,6 +183,7 @@ private:
     QPointer<QWindow> itsWatchedTopLevel;  // whose exposure stands for the view's
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
+    std::function<void(ModelData *md)> itsUnlockObserver;  // under the model lock
 };
 
 // Holds the view's context lock, with the context current, for one scope.
