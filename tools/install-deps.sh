@@ -16,6 +16,7 @@ desktop-file-utils appstream appstream-util librsvg2-bin python3-xlib
 dpkg-dev help2man
 weston qt6-wayland
 fonts-dejavu-core
+at-spi2-core dbus-daemon dbus-bin python3-gi gir1.2-atspi-2.0
 "
 
 missing=""

@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints, as one JSON document, what a screen reader sees of one process over
 # the accessibility bus: every object of its application, with role, name,
-# description, states, relations and value. Usage: atspi-tree.py PID
+# description, states, relations and value. Usage:
+#   atspi-tree.py PID [--press NAME]
+# With --press, the push button of that name is then pressed through its
+# accessible action, as a screen reader's user presses it.
 import json
 import sys
 
@@ -38,26 +41,32 @@ def describe(node):
         entry["relations"].append(
             {"type": relation.get_relation_type().value_nick, "targets": targets}
         )
-    value = node.get_value_iface()
-    if value is not None:
+    if "Value" in node.get_interfaces():
         entry["value"] = {
-            "current": value.get_current_value(),
-            "minimum": value.get_minimum_value(),
-            "maximum": value.get_maximum_value(),
-            "step": value.get_minimum_increment(),
+            "current": Atspi.Value.get_current_value(node),
+            "minimum": Atspi.Value.get_minimum_value(node),
+            "maximum": Atspi.Value.get_maximum_value(node),
+            "step": Atspi.Value.get_minimum_increment(node),
         }
-    extents = node.get_extents(Atspi.CoordType.SCREEN) if node.get_component_iface() else None
-    if extents is not None:
-        entry["extents"] = [extents.x, extents.y, extents.width, extents.height]
     return entry
 
 
-def walk(node, entries):
+def walk(node, entries, nodes):
     entries.append(describe(node))
+    nodes.append(node)
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
         if child is not None:
-            walk(child, entries)
+            walk(child, entries, nodes)
+
+
+def press(nodes, name):
+    for node in nodes:
+        if node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == name:
+            for i in range(Atspi.Action.get_n_actions(node)):
+                if Atspi.Action.get_action_name(node, i) == "Press":
+                    return Atspi.Action.do_action(node, i)
+    return False
 
 
 def main():
@@ -66,10 +75,13 @@ def main():
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is not None and app.get_process_id() == pid:
-            entries = []
+            entries, nodes = [], []
             for j in range(app.get_child_count()):
-                walk(app.get_child_at_index(j), entries)
-            json.dump({"application": app.get_name(), "objects": entries}, sys.stdout)
+                walk(app.get_child_at_index(j), entries, nodes)
+            result = {"application": app.get_name(), "objects": entries}
+            if len(sys.argv) > 3 and sys.argv[2] == "--press":
+                result["pressed"] = bool(press(nodes, sys.argv[3]))
+            json.dump(result, sys.stdout)
             return 0
     print(json.dumps({"error": "no application of process %d on the bus" % pid}))
     return 1
