@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,11 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 itsRing->itsKeyboardIsInUse = false;
+                // The style's own focus marks follow the window's last Tab;
+                // with the hand on the mouse they go as well.
+                if (QWidget *theWindow =
+                        itsRing->itsControl ? itsRing->itsControl->window() : nullptr)
+                    theWindow->setAttribute(Qt::WA_KeyboardFocusChange, false);
                 break;
             case QEvent::KeyPress:
                 itsRing->itsKeyboardIsInUse = true;
