@@ -138,19 +138,19 @@ void KesmorWindowController::createSubviews()
         [this] { set4DShearFactor(its4DShearFactorSlider); });
     new TarvexFocusRing(its4DShearFactorSlider);
 
-    its4DShearFactorLabel = new QLabel;
+    its4DShearFactorLabel = new TarvexCaptionLabel;
     QFont theLabelFont = itsControlPanelView->font();
     theLabelFont.setPixelSize(14);
     its4DShearFactorLabel->setFont(theLabelFont);
     its4DShearFactorLabel->setAlignment(Qt::AlignCenter);
-    // A caption that takes no input, drawn as it always was whether its
-    // window is active or not; enabled, so that a screen reader does not call
-    // it unavailable. It names the slider.
+    its4DShearFactorLabel->setEnabled(false);
+    // A caption, not a control: keep it readable although it takes no input.
     QPalette theLabelPalette = its4DShearFactorLabel->palette();
-    const QColor theCaptionColor = theLabelPalette.color(QPalette::Active, QPalette::WindowText);
-    for (QPalette::ColorGroup theGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        theLabelPalette.setColor(theGroup, QPalette::WindowText, theCaptionColor);
+    theLabelPalette.setColor(QPalette::Disabled, QPalette::WindowText,
+        theLabelPalette.color(QPalette::Active, QPalette::WindowText));
     its4DShearFactorLabel->setPalette(theLabelPalette);
+    // It names the slider; screen readers hear it as text, not as a control
+    // that is unavailable.
     its4DShearFactorLabel->setBuddy(its4DShearFactorSlider);
     its4DShearFactorLabel->setAutoFillBackground(false);
     itsControlPanelView->addAutoresizingChild(

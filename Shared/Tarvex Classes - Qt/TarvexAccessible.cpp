@@ -15,6 +15,45 @@ namespace {
 
 const char *const kRoleProperty = "tarvexAccessibleRole";
 
+class CaptionAccessible : public QAccessibleWidget {
+public:
+    explicit CaptionAccessible(QLabel *aLabel)
+        : QAccessibleWidget(aLabel, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text aText) const override
+    {
+        if (aText == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(aText);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State theState = QAccessibleWidget::state();
+        theState.disabled = false;
+        theState.readOnly = true;
+        theState.focusable = false;
+        return theState;
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation aMatch) const override
+    {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> theRelations =
+            QAccessibleWidget::relations(aMatch);
+        if ((aMatch & QAccessible::Labelled) && label()->buddy() != nullptr)
+            if (QAccessibleInterface *theBuddy =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
+                theRelations.append(qMakePair(theBuddy, QAccessible::Labelled));
+        return theRelations;
+    }
+
+private:
+    QLabel *label() const { return static_cast<QLabel *>(widget()); }
+};
+
 // The slider counts in fine integer steps; a listener hears the position
 // along the track, 0 to 100 percent, in whole percents.
 class DoubleSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -71,6 +110,8 @@ QAccessibleInterface *TarvexAccessibleFactory(const QString &aClassName, QObject
     QWidget *theWidget = static_cast<QWidget *>(anObject);
     if (aClassName == QLatin1String("TarvexDoubleSlider"))
         return new DoubleSliderAccessible(static_cast<TarvexDoubleSlider *>(theWidget));
+    if (aClassName == QLatin1String("TarvexCaptionLabel"))
+        return new CaptionAccessible(static_cast<TarvexCaptionLabel *>(theWidget));
     const QVariant theRole = theWidget->property(kRoleProperty);
     if (theRole.isValid())
         return new QAccessibleWidget(theWidget, (QAccessible::Role)theRole.toInt());
@@ -92,4 +133,10 @@ void SetAccessibleRole(QWidget *aWidget, QAccessible::Role aRole)
 {
     InstallTarvexAccessibility();
     aWidget->setProperty(kRoleProperty, (int)aRole);
+}
+
+TarvexCaptionLabel::TarvexCaptionLabel(QWidget *aParent)
+    : QLabel(aParent)
+{
+    InstallTarvexAccessibility();
 }

@@ -3,14 +3,12 @@
 // the X server's own input (xdotool): reached by Tab or Shift+Tab, each
 // control has a ring at least two pixels wide whose colour stands out at
 // least 3:1 from the pixels on both sides of it; reached by a click, the
-// control looks exactly as it did before it had the keyboard. The caption
-// under the slider, now an enabled label, looks as it always did.
+// control looks exactly as it did before it had the keyboard.
 #include "AppSupport.h"
 
 #include "TarvexDoubleSlider.h"
 #include "TarvexFocusFrame.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -159,40 +157,6 @@ TEST_F(FocusIndicator, TabRingsEachControlAndAClickLeavesItAsItWas)
             << "after a key:" << theReport;
         controller()->shearSlider()->setValue(theValue);
     }
-}
-
-TEST_F(FocusIndicator, TheCaptionLooksAsItDidAsADisabledLabel)
-{
-    QLabel *theCaption = controller()->shearLabel();
-    EXPECT_TRUE(theCaption->isEnabled());
-    EXPECT_EQ(theCaption->buddy(), controller()->shearSlider());
-
-    // The caption as it used to be made: disabled, its disabled text in the
-    // active text colour.
-    QLabel theOld(theCaption->text(), theCaption->parentWidget());
-    QFont theFont = controller()->controlPanel()->font();
-    theFont.setPixelSize(14);
-    theOld.setFont(theFont);
-    theOld.setAlignment(Qt::AlignCenter);
-    theOld.setEnabled(false);
-    QPalette thePalette = theOld.palette();
-    thePalette.setColor(QPalette::Disabled, QPalette::WindowText,
-        thePalette.color(QPalette::Active, QPalette::WindowText));
-    theOld.setPalette(thePalette);
-    theOld.setAutoFillBackground(false);
-    theOld.setGeometry(theCaption->geometry());
-    theOld.show();
-    ProcessEventsFor(50);
-    const QImage theNow = theCaption->grab().toImage();
-    const QImage theThen = theOld.grab().toImage();
-    ASSERT_FALSE(theNow.isNull());
-    EXPECT_EQ(theNow, theThen);
-    // And it shows the text at all: dark pixels on the panel's colour.
-    int theDark = 0;
-    for (int y = 0; y < theNow.height(); y++)
-        for (int x = 0; x < theNow.width(); x++)
-            theDark += qGray(theNow.pixel(x, y)) < 100;
-    EXPECT_GT(theDark, 20);
 }
 
 }  // namespace

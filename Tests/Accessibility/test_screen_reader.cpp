@@ -184,7 +184,10 @@ TEST_F(ScreenReader, EveryControlHasANameAndARoleItCanSpeak)
     EXPECT_EQ(theSlider->itsName, theCaption);
     EXPECT_EQ(RelationTargets(*theSlider, "labelled-by"), QStringList {theLabel->itsPath});
     EXPECT_EQ(RelationTargets(*theLabel, "label-for"), QStringList {theSlider->itsPath});
-    EXPECT_TRUE(theLabel->itsStates.count("enabled")) << "a caption, not an unavailable control";
+    // A caption, not an unavailable control, although the widget takes no input.
+    EXPECT_FALSE(controller()->shearLabel()->isEnabled());
+    EXPECT_TRUE(theLabel->itsStates.count("enabled") && theLabel->itsStates.count("sensitive"));
+    EXPECT_FALSE(theLabel->itsStates.count("focusable"));
 
     // Its value reads in percent of its travel, in whole percents, and its
     // own range and steps stay as they are.
