@@ -4,29 +4,43 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
 CMAKE_EXTRA ?=
+# The build tools' progress is shown as one line (tools/progress.sh), without
+# make's notes on the folders it enters.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run test sanitize tsan fuzz bench bench-build perf-report package deps build clean
+.PHONY: run game test sanitize tsan fuzz bench bench-build perf-report package deps deps-run deps-test \
+	deps-package build clean
 
+# Each purpose installs only what it needs (tools/install-deps.sh); deps installs everything.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh all
+deps-run:
+	@tools/install-deps.sh run
+deps-test:
+	@tools/install-deps.sh test
+deps-package:
+	@tools/install-deps.sh package
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+# The game alone, without the tests and benchmarks, as make run starts it.
+game: deps-run
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESMOR_TESTS=OFF -DKESMOR_BENCHMARKS=OFF \
+		$(CMAKE_EXTRA) >/dev/null
+	@tools/progress.sh "Building the game" cmake --build $(BUILD) -j $(JOBS) --target kesmor
+build: game
 
-run: build
+run: game
 	@$(BUILD)/bin/kesmor
 
-test: deps
+test: deps-test
 	@tools/run-tests.sh $(BUILD) $(CMAKE_EXTRA)
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
-sanitize: deps
+sanitize: deps-test
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		tools/run-tests.sh $(BUILD)-asan -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
 
 # libFuzzer targets (clang, AddressSanitizer) run about a minute each.
-fuzz: deps
+fuzz: deps-test
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DKESMOR_FUZZ=ON -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF \
 		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_EXTRA) >/dev/null
@@ -35,14 +49,14 @@ fuzz: deps
 # ThreadSanitizer over the tests where threads meet: the model lock, the
 # display link, alerts from other threads, and the window under load.
 TSAN_TESTS = test_model test_display_link test_alerts test_game_window test_stress test_sound_mixer test_sound_device test_animation_at_rest
-tsan: deps
+tsan: deps-test
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
 		KESMOR_BUILD_TARGETS="$(TSAN_TESTS)" KESMOR_CTEST_ARGS="-R ^(Model|DisplayLink|Alerts|GameWindow|Stress|PulledAudio|DeviceAudio|AnimationAtRest)" \
 		tools/run-tests.sh $(BUILD)-tsan -DKESMOR_SANITIZE=thread -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
 
-bench-build: deps
+bench-build: deps-test
 	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-release -j $(JOBS)
+	@tools/progress.sh "Building the benchmarks" cmake --build $(BUILD)-release -j $(JOBS)
 
 # This machine's performance table and one line per goal (Bench/performance-report.sh, about 5 minutes).
 perf-report: bench-build
@@ -54,19 +68,13 @@ bench: bench-build
 		KESMOR_RESOURCE_DIR=$(CURDIR)/$(BUILD)-release/bin/Resources $$b;; esac; done
 	@Bench/performance-report.sh $(BUILD)-release
 
-# The Debian package, build-pkg/kesmor_*.deb: the program in /usr/games, no
-# tests or benchmarks, all of Debian's hardening flags (tools/check-package.sh
-# checks it).
+# The Debian package, as a distribution builds it: the source package
+# (build-pkg/kesmor_VERSION.dsc) from the tracked files, then the binary
+# package (build-pkg/kesmor_VERSION_ARCH.deb) by dpkg-buildpackage from it
+# (tools/build-package.sh; tools/check-package.sh checks it).
 PKG_BUILD ?= build-pkg
-PKG_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package: deps
-	@cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF -DKESMOR_BENCHMARKS=OFF \
-		-DCMAKE_INSTALL_PREFIX=/usr -DKESMOR_INSTALL_BINDIR=games -DKESMOR_DEBIAN_PACKAGE=ON \
-		-DCMAKE_C_FLAGS="$$($(PKG_FLAGS) CFLAGS) $$($(PKG_FLAGS) CPPFLAGS)" \
-		-DCMAKE_CXX_FLAGS="$$($(PKG_FLAGS) CXXFLAGS) $$($(PKG_FLAGS) CPPFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$($(PKG_FLAGS) LDFLAGS)" $(CMAKE_EXTRA) >/dev/null
-	@cmake --build $(PKG_BUILD) -j $(JOBS)
-	@cd $(PKG_BUILD) && cpack -G DEB
+package: deps-package
+	@tools/build-package.sh $(PKG_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz $(PKG_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-release $(BUILD)-fuzz $(PKG_BUILD) $(PKG_BUILD)-again

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Clocks for the window measurements: seconds since this process was
 // started (read from the kernel, so the loader's and Qt's start-up count
-// too), and the process's CPU time on every thread.
+// too), the process's CPU time on every thread, and the display server's
+// (the process KESMOR_SERVER_PID names, as the report's script sets it).
 #pragma once
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -35,4 +37,24 @@ inline double ProcessCPUSeconds()
     getrusage(RUSAGE_SELF, &theUsage);
     return theUsage.ru_utime.tv_sec + theUsage.ru_utime.tv_usec * 1e-6 + theUsage.ru_stime.tv_sec
         + theUsage.ru_stime.tv_usec * 1e-6;
+}
+
+// The display server's CPU seconds so far, or −1 when it is not known.
+inline double ServerCPUSeconds()
+{
+    const char *thePid = std::getenv("KESMOR_SERVER_PID");
+    if (thePid == nullptr || *thePid == 0)
+        return -1.0;
+    std::ifstream theStat(std::string("/proc/") + thePid + "/stat");
+    std::string theLine;
+    if (!std::getline(theStat, theLine) || theLine.rfind(')') == std::string::npos)
+        return -1.0;
+    // Fields 14 and 15: user and system time in clock ticks.
+    std::istringstream theFields(theLine.substr(theLine.rfind(')') + 2));
+    std::string theField;
+    double theTicks = 0.0;
+    for (int i = 3; i <= 15 && theFields >> theField; i++)
+        if (i >= 14)
+            theTicks += std::stod(theField);
+    return theTicks / (double)sysconf(_SC_CLK_TCK);
 }

@@ -13,6 +13,8 @@ import sys
 
 OUT, CORES = sys.argv[1], int(sys.argv[2])
 THREADS = tuple(sorted({2, CORES}))
+# Xvfb's screens report 60 Hz, the rate the display link keeps.
+REFRESH = 60.0
 
 
 def read(name):
@@ -209,10 +211,34 @@ for pixels in (1024, 2048):
         w = re.search(rf"spinning\s+size 4\s+{pixels} x {pixels}\s+px\s+([\d.]+) frames per second", spin[t])
         floor = render[t].get(f"BM_GameBesideFloor/4/{pixels}/manual_time", {}).get("floor_ms")
         window_ratio = float(w.group(1)) * floor / 1000.0 if w and floor else None
-        print(f"  1 spinning size-4 maze, {pixels}^2, threads {t:>2}: {fmt(m, '.2f')} x the floor's"
-              f" frame rate headless ({spread(values, '.2f')} over {len(values)} runs; light frames"
-              f" {fmt(median(light), '.0%')}); the window {fmt(window_ratio, '.2f')} x"
-              f" - goal >= 3.5 x - {verdict(m if m is not None else window_ratio, 3.5, True)}")
+        # Judged on the window: 3.5 x the floor, or the display's rate where that is above it.
+        window_fps = float(w.group(1)) if w else None
+        at_refresh = window_fps is not None and window_fps >= 0.95 * REFRESH
+        print(f"  1 spinning size-4 maze, {pixels}^2, threads {t:>2}: the window {fmt(window_ratio, '.2f')} x"
+              f" the floor's frame rate ({fmt(window_fps, '.1f')} frames per second); headless"
+              f" {fmt(m, '.2f')} x ({spread(values, '.2f')} over {len(values)} runs; light frames"
+              f" {fmt(median(light), '.0%')}) - goal >= 3.5 x or the display's {REFRESH:.0f} Hz - "
+              + ("met (at the display's rate)" if at_refresh else verdict(window_ratio, 3.5, True)))
+
+# A new maze left alone: its slow spin paced beside the same spin drawn every refresh.
+for pixels in (1024, 2048):
+    for t in THREADS:
+        found = {}
+        for kind in ("every", "paced"):
+            m = re.search(rf"slow spin {kind}\s+size 4\s+{pixels} x {pixels}\s+px\s+([\d.]+) frames per"
+                          rf" second\s+CPU\s+([\d.]+) % of one core\s+server\s+([\d.-]+) %\s+motion a"
+                          rf" frame median\s+([\d.]+) max\s+([\d.]+) px", spin[t])
+            found[kind] = [float(g) for g in m.groups()] if m else None
+        every, paced = found["every"], found["paced"]
+        if not every or not paced:
+            print(f"  1 slow spin of a new maze, {pixels}^2, threads {t:>2}: not measured")
+            continue
+        ratio = (paced[1] + max(paced[2], 0)) / (every[1] + max(every[2], 0)) if every[1] else None
+        print(f"  1 slow spin of a new maze, {pixels}^2, threads {t:>2}: {paced[0]:.1f} frames per second,"
+              f" CPU {paced[1]:.1f} % + server {paced[2]:.1f} % against {every[1]:.1f} % + {every[2]:.1f} %"
+              f" every refresh ({every[0]:.1f} frames per second) = {fmt(ratio, '.2f')} x - goal <= 0.4 x"
+              f" - {verdict(ratio, 0.4)}; motion a frame median {paced[3]:.2f}, max {paced[4]:.2f} px"
+              f" - goal <= 1.5 px - {verdict(paced[4], 1.5)}")
 
 rest = read("rest.out")
 pulse_ms = repetitions(window_frame[CORES], "BM_PulseFrame/4/1024", "real_time")
@@ -221,10 +247,14 @@ for t in THREADS:
     m = re.search(r"pulsing first maze: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)",
                   rest if t == CORES else read(f"pulse_{t}.out"))
     pulse = float(m.group(1)) if m else None
+    server = re.search(r"pulsing first maze: server\s+([\d.]+) %",
+                       rest if t == CORES else read(f"pulse_{t}.out"))
+    server = float(server.group(1)) if server else None
+    both = pulse + server if pulse is not None and server is not None else None
     headless = f"; a pulse frame headless {spread(pulse_ms, '.1f')} ms" if t == CORES else ""
-    print(f"  2 first maze pulsing, threads {t:>2}, whole process: {fmt(pulse, '.1f')} % of one core over"
-          f" {m.group(2) if m else '-'} s ({m.group(3) if m else '-'} frames{headless})"
-          f" - goal <= 10 % - {verdict(pulse, 10.0)}")
+    print(f"  2 first maze pulsing, threads {t:>2}: the game {fmt(pulse, '.1f')} % + the display server"
+          f" {fmt(server, '.1f')} % of one core over {m.group(2) if m else '-'} s"
+          f" ({m.group(3) if m else '-'} frames{headless}) - goal <= 10 % together - {verdict(both, 10.0)}")
 
 m = re.search(r"maze at rest: CPU\s+([\d.]+) % of one core over (\d+) s \((\d+) frames\)", rest)
 rest_cpu = float(m.group(1)) if m else None
@@ -269,4 +299,12 @@ for t, label in ((CORES, f"all {CORES} cores"), (2, "two cores"))[:len(THREADS)]
     print(f"  5 4096^2 capture, {label}: peak {fmt(above, '.0f')} MiB above the state before it{whole}"
           f" - goal <= 512 MiB - {verdict(above, 512.0)}; {fmt(seconds, '.2f')} s"
           + (f" - goal <= 1.5 s - {verdict(seconds, 1.5)}" if t == 2 else " - no goal on all cores"))
+for t in THREADS:
+    m = re.search(r"key to frame\s+\d+ x \d+\s+px\s+median\s+([\d.]+) ms\s+max\s+([\d.]+) ms", spin[t])
+    f = re.search(r"spinning\s+size 4\s+1024 x 1024\s+px\s+([\d.]+) frames per second", spin[t])
+    frame = 1000.0 / float(f.group(1)) if f and float(f.group(1)) else None
+    key_max = float(m.group(2)) if m else None
+    print(f"  6 arrow key to the frame that shows it, 1024^2, threads {t:>2}: median"
+          f" {m.group(1) if m else '-'} ms, max {fmt(key_max, '.1f')} ms; a frame takes {fmt(frame, '.0f')} ms"
+          f" - goal max <= a frame + 5 ms - {verdict(key_max, frame + 5.0) if frame else 'not measured'}")
 print()

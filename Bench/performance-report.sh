@@ -9,7 +9,9 @@
 # rest, each thread's wakeups at rest, the memory at rest on each SoundFont
 # found, and the first sound after the rest; a 4096 × 4096 capture to TIFF
 # (time and peak memory); and the time from a mouse-drag event to the frame
-# that shows it. Then one line per goal: the figure, the goal, met or not.
+# that shows it, and from an arrow key to its frame; a new maze's slow spin
+# paced beside the same spin drawn every refresh; the display server's CPU
+# beside the game's. Then one line per goal: the figure, the goal, met or not.
 # Takes about five minutes.
 #
 # Usage: Bench/performance-report.sh [Release build directory]
@@ -86,6 +88,16 @@ echo "$TWO_CORES" >"$OUT/two_cores.out"
 # shellcheck disable=SC2086
 run capture_2 env LP_NUM_THREADS=2 taskset -c "$TWO_CORES" "$BENCH/bench_render" $CAPTURE
 
+# Inside xvfb-run: the virtual display's server, whose CPU the window
+# programs read beside their own (KESMOR_SERVER_PID).
+SERVER='for p in /proc/[0-9]*; do
+        if tr "\\0" " " 2>/dev/null <"$p/cmdline" | grep -q "^Xvfb $DISPLAY "; then
+            KESMOR_SERVER_PID=${p#/proc/}
+            export KESMOR_SERVER_PID
+        fi
+    done'
+export SERVER
+
 # The real window. Launch and rest on the usual 1600 × 900 screen (the window
 # opens zoomed to it): four launches each, the very first start of the run
 # apart, the others warm; then the first maze pulsing, the rest, and the
@@ -99,6 +111,7 @@ done
 export SOUNDFONTS
 readlink -f /usr/share/sounds/sf2/default-GM.sf2 >"$OUT/default_soundfont.out" 2>/dev/null || true
 run window_launch xvfb-run -a -s "-screen 0 1600x900x24" sh -ec '
+    eval "$SERVER"
     # A first start on an account that has never run it: no shaders cached.
     mkdir -p "$1/fresh_cache_game" "$1/fresh_cache_bare"
     MESA_SHADER_CACHE_DIR="$1/fresh_cache_game" LP_NUM_THREADS=2 "$0/window_timing" --rest 0 \
@@ -126,9 +139,10 @@ run window_launch xvfb-run -a -s "-screen 0 1600x900x24" sh -ec '
 # Spinning and dragging at set view sizes need a screen that holds them.
 say "spinning and dragging in the window, under a virtual display"
 run window_spin xvfb-run -a -s "-screen 0 2560x2304x24" sh -ec '
+    eval "$SERVER"
     for t in $THREADS; do
         LP_NUM_THREADS=$t "$0/window_timing" --rest 0 --spin 3 --sizes 2,3,4 \
-            --pixels 1024,2048 --drags >"$1/spin_$t.out"
+            --pixels 1024,2048 --drags --slow-spin 5 >"$1/spin_$t.out"
     done
 ' "$BENCH" "$OUT"
 

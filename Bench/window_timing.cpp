@@ -12,12 +12,15 @@
 //   window_timing [seconds]    launch, rest and a size-4 maze spinning at the
 //                              window's own size, each phase that long (10 s)
 //   window_timing [--pulse S] [--rest S] [--spin S] [--sizes 2,3,4] [--pixels 1024,2048]
-//                 [--drags] [--soundfont PATH]
+//                 [--slow-spin S] [--drags] [--soundfont PATH]
 //     --pulse S measures the first maze pulsing first (none by default);
 //     --rest 0 skips the rest phase; --pixels sizes the view to that many
 //     device pixels square for the spinning phases; --drags measures the
-//     drag-to-frame time at the first of those sizes; --soundfont plays the
+//     drag-to-frame time at the first of those sizes; --slow-spin S measures
+//     a maze left alone, its slow starting spin paced and drawn every
+//     refresh, at each of those sizes; --soundfont plays the
 //     music on that SoundFont instead of the system's.
+#include "KesmorFrameMatrices.h"
 #include "KesmorGameView.h"
 #include "KesmorMaze.h"
 #include "KesmorSimulation.h"
@@ -26,6 +29,7 @@
 #include "TarvexAudio.h"
 #include "TarvexLanguage.h"
 #include "TarvexOpenGLSetUp.h"
+#include "TarvexRotations.h"
 #include "TarvexSound.h"
 #include "TarvexWindowQt.h"
 
@@ -43,6 +47,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -59,6 +64,7 @@ struct Options {
     double itsPulseSeconds = 0.0;
     double itsRestSeconds = 10.0;
     double itsSpinSeconds = 10.0;
+    double itsSlowSpinSeconds = 0.0;
     std::vector<unsigned int> itsMazeSizes = {4};
     std::vector<unsigned int> itsPixelSizes;  // empty: the window's own size
     bool itsDrags = false;
@@ -91,6 +97,8 @@ bool ParseOptions(int argc, char **argv, Options *anOptions)
             anOptions->itsRestSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--spin") == 0 && theHasValue)
             anOptions->itsSpinSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--slow-spin") == 0 && theHasValue)
+            anOptions->itsSlowSpinSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--sizes") == 0 && theHasValue)
             anOptions->itsMazeSizes = ParseList(argv[++i]);
         else if (std::strcmp(argv[i], "--pixels") == 0 && theHasValue)
@@ -119,11 +127,15 @@ void ProcessEventsFor(double aSeconds)
     theLoop.exec();
 }
 
-void SetSpin(KesmorWindowController &aController, Vector3 aSpin, bool anEndsSimulation = true)
+// A spin as a throw leaves it (drawn every refresh), or as the model's own
+// slow starting spin (drawn only as often as it shows).
+void SetSpin(KesmorWindowController &aController, Vector3 aSpin, bool anEndsSimulation = true,
+    bool anIsTheStartingSpin = false)
 {
     ModelData *md = nullptr;
     aController.model()->lockModelData(&md);
     md->itsAngularVelocity = aSpin;
+    md->itsSpinIsTheStartingOne = anIsTheStartingSpin;
     if (anEndsSimulation)
         SimulationEnd(md);
     aController.model()->unlockModelData(&md);
@@ -302,6 +314,77 @@ void ReportDrags(KesmorWindowController &aController, bool anIsolated, double aG
         theLatencies[theLatencies.size() / 2], theLatencies.back(), theLatencies.size(), aCount);
 }
 
+// Arrow key to the end of the first frame after it, on a maze at rest: the
+// ball glides one edge, and once it has landed the opposite key brings it
+// back. Keys that find no track (no frame follows) are tried in turn.
+void ReportKeys(KesmorWindowController &aController, int aCount)
+{
+    KesmorGameView *theView = aController.gameView();
+    FrameLog theLog(theView);
+    theLog.start();
+    const Qt::Key theKeys[] = {
+        Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    const auto theOpposite = [](Qt::Key aKey) {
+        switch (aKey) {
+            case Qt::Key_Right:
+                return Qt::Key_Left;
+            case Qt::Key_Left:
+                return Qt::Key_Right;
+            case Qt::Key_Up:
+                return Qt::Key_Down;
+            case Qt::Key_Down:
+                return Qt::Key_Up;
+            case Qt::Key_PageUp:
+                return Qt::Key_PageDown;
+            default:
+                return Qt::Key_PageUp;
+        }
+    };
+    std::vector<double> theLatencies;
+    size_t theTry = 0;
+    Qt::Key theKey = theKeys[0];
+    for (int i = 0; i < aCount && theTry < 6 * (size_t)aCount; i++) {
+        // Wait until nothing moves, then a varying part of a refresh, so keys
+        // meet the display link at every phase.
+        uint64_t theSeen = theView->framesDrawn();
+        double theQuietSince = SteadySeconds();
+        while (SteadySeconds() - theQuietSince < 0.15) {
+            PollUntil(theLog, SteadySeconds() + 0.002);
+            if (theView->framesDrawn() != theSeen) {
+                theSeen = theView->framesDrawn();
+                theQuietSince = SteadySeconds();
+            }
+        }
+        PollUntil(theLog, SteadySeconds() + 0.001 * ((i * 7) % 17));
+        const uint64_t theBefore = theView->framesDrawn();
+        const double theTime = SteadySeconds();
+        QKeyEvent thePress(QEvent::KeyPress, theKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(theView, &thePress);
+        QKeyEvent theRelease(QEvent::KeyRelease, theKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(theView, &theRelease);
+        const double theGiveUp = SteadySeconds() + 0.5;
+        while (theLog.endOf(theBefore + 1) < 0 && SteadySeconds() < theGiveUp)
+            PollUntil(theLog, SteadySeconds() + 0.0005);
+        const double theEnd = theLog.endOf(theBefore + 1);
+        if (theEnd < 0) {  // no track that way: the next key
+            theKey = theKeys[++theTry % 6];
+            i--;
+            continue;
+        }
+        theLatencies.push_back(1000.0 * (theEnd - theTime));
+        theKey = theOpposite(theKey);
+    }
+    if (theLatencies.empty()) {
+        std::printf("key to frame: no frame seen\n");
+        return;
+    }
+    std::sort(theLatencies.begin(), theLatencies.end());
+    TarvexViewSize theSize = theView->viewSize();
+    std::printf("key to frame   %4u x %-4u px  median %7.1f ms  max %7.1f ms  (%zu keys)\n",
+        theSize.itsPixelWidth, theSize.itsPixelHeight, theLatencies[theLatencies.size() / 2],
+        theLatencies.back(), theLatencies.size());
+}
+
 void ReportSpinning(KesmorWindowController &aController, unsigned int aMazeSize, double aSeconds)
 {
     KesmorGameView *theView = aController.gameView();
@@ -323,6 +406,65 @@ void ReportSpinning(KesmorWindowController &aController, unsigned int aMazeSize,
     SetSpin(aController, {0, 0, 0});
 }
 
+// A new maze left alone: the slow starting spin, paced, beside the same spin
+// drawn every refresh as a throw would be. The motion between two frames is
+// the furthest point's between the orientations two frames in a row drew.
+void ReportSlowSpin(KesmorWindowController &aController, double aSeconds)
+{
+    KesmorGameView *theView = aController.gameView();
+    aController.resetButton(2)->click();
+    for (bool thePaced : {false, true}) {
+        SetSpin(aController, {0.017, -0.017, 0.017}, true, thePaced);
+        ProcessEventsFor(0.5);
+        // The CPU with nothing else running, then the motion, read frame by frame.
+        const double theCPU = ProcessCPUSeconds();
+        const double theServerCPU = ServerCPUSeconds();
+        uint64_t theFrames = theView->framesDrawn();
+        double theStart = SteadySeconds();
+        ProcessEventsFor(aSeconds);
+        double theSeconds = SteadySeconds() - theStart;
+        const double theRate = (double)(theView->framesDrawn() - theFrames) / theSeconds;
+        const double theCPUShare = 100.0 * (ProcessCPUSeconds() - theCPU) / theSeconds;
+        const double theServerShare = 100.0 * (ServerCPUSeconds() - theServerCPU) / theSeconds;
+
+        theFrames = theView->framesDrawn();
+        theStart = SteadySeconds();
+        uint64_t theLastCount = theFrames;
+        // The readings below must not wake the link as a change would.
+        std::function<void(ModelData *)> theHook = aController.model()->setUnlockHook(nullptr);
+        Isometry theLast = {1.0, 0.0, 0.0, 0.0};
+        std::vector<double> theMotions;
+        // Read each drawn frame's orientation before the next frame steps it.
+        while (SteadySeconds() - theStart < aSeconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            const uint64_t theCount = theView->framesDrawn();
+            if (theCount == theLastCount)
+                continue;
+            const TarvexViewSize theSize = theView->viewSize();
+            ModelData *md = nullptr;
+            aController.model()->lockModelData(&md);
+            if (theCount == theView->framesDrawn() && theCount == theLastCount + 1
+                && theLastCount != theFrames)
+                theMotions.push_back(GetLargestScreenMotion(md, &theLast, &md->itsOrientation,
+                    theSize.itsPixelWidth, theSize.itsPixelHeight));
+            theLast = md->itsOrientation;
+            theLastCount = theView->framesDrawn();
+            aController.model()->unlockModelData(&md);
+        }
+        aController.model()->setUnlockHook(theHook);
+        std::sort(theMotions.begin(), theMotions.end());
+        const TarvexViewSize theSize = theView->viewSize();
+        std::printf("slow spin %-6s size 4  %4u x %-4u px  %7.2f frames per second  CPU %7.1f %% "
+                    "of one core  server %6.1f %%  motion a frame median %5.2f max %5.2f px (%zu "
+                    "pairs)\n",
+            thePaced ? "paced" : "every", theSize.itsPixelWidth, theSize.itsPixelHeight, theRate,
+            theCPUShare, theServerShare,
+            theMotions.empty() ? 0.0 : theMotions[theMotions.size() / 2],
+            theMotions.empty() ? 0.0 : theMotions.back(), theMotions.size());
+    }
+    SetSpin(aController, {0, 0, 0});
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -330,8 +472,8 @@ int main(int argc, char **argv)
     Options theOptions;
     if (!ParseOptions(argc, argv, &theOptions)) {
         std::fprintf(stderr,
-            "usage: window_timing [seconds] | [--pulse S] [--rest S] [--spin S] [--sizes 2,3,4] "
-            "[--pixels 1024,2048] [--drags] [--soundfont PATH]\n");
+            "usage: window_timing [seconds] | [--pulse S] [--rest S] [--spin S] [--slow-spin S] "
+            "[--sizes 2,3,4] [--pixels 1024,2048] [--drags] [--soundfont PATH]\n");
         return 2;
     }
 
@@ -372,11 +514,15 @@ int main(int argc, char **argv)
         SetSpin(theController, {0, 0, 0}, false);
         ProcessEventsFor(0.5);
         const double theCPU = ProcessCPUSeconds();
+        const double theServerCPU = ServerCPUSeconds();
         const uint64_t theFrames = theView->framesDrawn();
         ProcessEventsFor(theOptions.itsPulseSeconds);
         std::printf("pulsing first maze: CPU    %8.2f %% of one core over %.0f s (%llu frames)\n",
             100.0 * (ProcessCPUSeconds() - theCPU) / theOptions.itsPulseSeconds,
             theOptions.itsPulseSeconds, (unsigned long long)(theView->framesDrawn() - theFrames));
+        if (theServerCPU >= 0.0)
+            std::printf("pulsing first maze: server %8.2f %% of one core\n",
+                100.0 * (ServerCPUSeconds() - theServerCPU) / theOptions.itsPulseSeconds);
     }
 
     if (theOptions.itsRestSeconds > 0) {
@@ -463,12 +609,17 @@ int main(int argc, char **argv)
         }
         for (unsigned int theMazeSize : theOptions.itsMazeSizes)
             ReportSpinning(theController, theMazeSize, theOptions.itsSpinSeconds);
+        if (theOptions.itsSlowSpinSeconds > 0)
+            ReportSlowSpin(theController, theOptions.itsSlowSpinSeconds);
         if (theOptions.itsDrags && p == 0) {
             theController.resetButton(2)->click();
             SetSpin(theController, {0, 0, 0});
             ProcessEventsFor(0.3);
             ReportDrags(theController, true, 0.02, 16);
             ReportDrags(theController, false, 0.008, 150);
+            theController.resetButton(2)->click();
+            SetSpin(theController, {0, 0, 0});
+            ReportKeys(theController, 24);
         }
     }
     std::fflush(stdout);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's launch on top of the generic one, its help page table, its
-// menu bar with the two settings, and the sound player's shutdown at the quit.
+// menu bar (the two settings, the Game menu), and the sound player's
+// shutdown at the quit.
 #include "KesmorAppDelegate.h"
 
 #include "KesmorGraphics.h"
 #include "KesmorWindowController.h"
 #include "TarvexAudio.h"
+#include "TarvexLanguageQt.h"
 #include "TarvexUserDefaults.h"
 
 #include <QAction>
@@ -45,7 +47,7 @@ KesmorAppDelegate::KesmorAppDelegate()
 {
     QCoreApplication::setApplicationName("Kesmor");
     QCoreApplication::setApplicationVersion(KESMOR_VERSION);
-    QGuiApplication::setDesktopFileName("io.github.kesmor.Kesmor");
+    QGuiApplication::setDesktopFileName(KESMOR_APP_ID);
 }
 
 void KesmorAppDelegate::applicationDidFinishLaunching()
@@ -101,6 +103,8 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
     theApplicationMenu->addSeparator();
     addMenuItem(theApplicationMenu, u"Quit Kesmor", "terminate", u'q', 0);
 
+    addGameMenu(theMenuBar);
+
     QMenu *theHelpMenu = addSubmenu(theMenuBar, u"Help");
     QAction *theMainHelp = addMenuItem(theHelpMenu, u"Kesmor Help", "commandHelp", 0, 1);
     // The desktop's help key (F1), application-wide: the keyboard is usually
@@ -117,6 +121,47 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
     connect(theApplicationMenu, &QMenu::aboutToShow, this,
         [this, theApplicationMenu] { updateSettingItems(theApplicationMenu); });
     return theMenuBar;
+}
+
+void KesmorAppDelegate::addGameMenu(QMenuBar *aMenuBar)
+{
+    // The game window's commands; its controller says when each can act and
+    // does it. A new command is one row here and a case in the controller.
+    const struct {
+        const Char16 *itsTitleKey;  // null for a separator
+        const char *itsCommand;
+        int itsTag;
+        QList<QKeySequence> itsKeys;
+        Qt::ShortcutContext itsContext;
+    } theItems[] = {
+        {u"NewMaze-Size2", "resetMaze", 2, KesmorWindowController::NewMazeKeys(2),
+            Qt::WindowShortcut},
+        {u"NewMaze-Size3", "resetMaze", 3, KesmorWindowController::NewMazeKeys(3),
+            Qt::WindowShortcut},
+        {u"NewMaze-Size4", "resetMaze", 4, KesmorWindowController::NewMazeKeys(4),
+            Qt::WindowShortcut},
+        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
+        {u"Copy", "commandCopyImage", 0, QKeySequence::keyBindings(QKeySequence::Copy),
+            Qt::ApplicationShortcut},
+        {u"Save Image…", "commandSaveImage", 0, QKeySequence::keyBindings(QKeySequence::Save),
+            Qt::ApplicationShortcut},
+        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
+        {u"Full Screen", "toggleFullScreen", 0, KesmorWindowController::FullScreenKeys(),
+            Qt::ApplicationShortcut},
+    };
+    QMenu *theGameMenu = addSubmenu(aMenuBar, u"Game");
+    for (const auto &theRow : theItems) {
+        if (theRow.itsTitleKey == nullptr) {
+            theGameMenu->addSeparator();
+            continue;
+        }
+        QAction *theItem =
+            addMenuItem(theGameMenu, theRow.itsTitleKey, theRow.itsCommand, 0, theRow.itsTag);
+        // The same keys and reach as the window's own shortcuts, which the
+        // item replaces once the window has this menu bar.
+        theItem->setShortcuts(theRow.itsKeys);
+        theItem->setShortcutContext(theRow.itsContext);
+    }
 }
 
 QAction *KesmorAppDelegate::addSettingItem(
@@ -197,4 +242,19 @@ KesmorWindowController *KesmorAppDelegate::gameWindowController() const
 QString KesmorAppDelegate::applicationDescription() const
 {
     return KESMOR_DESCRIPTION;
+}
+
+QString KesmorAppDelegate::applicationCopyright() const
+{
+    return KESMOR_COPYRIGHT;
+}
+
+QString KesmorAppDelegate::applicationLicence() const
+{
+    return GetLocalizedTextAsQString(u"AboutLicence");
+}
+
+QString KesmorAppDelegate::applicationHomepage() const
+{
+    return KESMOR_HOMEPAGE;
 }

@@ -2,7 +2,8 @@
 // The game's application delegate: the generic launch, then the sound
 // player, the "sound effects" and "colour-blind palette" settings, the help
 // pages and the game window; and the game's menu bar (the application menu,
-// with a checkable item for each setting, and the Help menu).
+// with a checkable item for each setting, the Game menu with the window's
+// commands, and the Help menu).
 #pragma once
 
 #include "TarvexAppDelegate.h"
@@ -29,8 +30,13 @@ public:
 
 protected:
     QString applicationDescription() const override;
+    QString applicationCopyright() const override;
+    QString applicationLicence() const override;
+    QString applicationHomepage() const override;
 
 private:
+    // New mazes, the image commands and full screen, sent to the window.
+    void addGameMenu(QMenuBar *aMenuBar);
     // A checkable item that sends aCommand with its new mark.
     QAction *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand);
     // Every window's model draws its levels with that palette.

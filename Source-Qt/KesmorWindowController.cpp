@@ -18,6 +18,9 @@ namespace {
 
 const double kControlPanelWidth = 352.0;
 const double kThresholdContentWidth = 704.0;  // twice the panel
+// The hint below the slider: as wide as the buttons, four lines high.
+const double kEmptyViewHintWidth = 288.0;
+const double kEmptyViewHintHeight = 68.0;
 
 const struct {
     int32_t itsMazeSize;
@@ -48,17 +51,28 @@ bool KesmorWindowController::init()
 
     // Full screen on and off; the shortcut must fire while the embedded GL
     // view has the keyboard.
-    QAction *theFullScreen = new QAction(itsWindow.get());
+    addCommandShortcut("toggleFullScreen", 0, FullScreenKeys());
+    // Ctrl and the size, anywhere in the window, as a press of the button
+    // (a button's own shortcut would take the keyboard from the view).
+    for (const auto &theButton : kResetButtons)
+        addCommandShortcut("resetMaze", theButton.itsMazeSize, NewMazeKeys(theButton.itsMazeSize),
+            Qt::WindowShortcut);
+    return true;
+}
+
+QList<QKeySequence> KesmorWindowController::FullScreenKeys()
+{
     // F11 everywhere, plus the desktop's own full-screen key where it has another.
     QList<QKeySequence> theKeys = {QKeySequence(Qt::Key_F11)};
     for (const QKeySequence &theKey : QKeySequence::keyBindings(QKeySequence::FullScreen))
         if (!theKeys.contains(theKey))
             theKeys.append(theKey);
-    theFullScreen->setShortcuts(theKeys);
-    theFullScreen->setShortcutContext(Qt::ApplicationShortcut);
-    connect(theFullScreen, &QAction::triggered, this, &KesmorWindowController::toggleFullScreen);
-    itsWindow->addAction(theFullScreen);
-    return true;
+    return theKeys;
+}
+
+QList<QKeySequence> KesmorWindowController::NewMazeKeys(int aMazeSize)
+{
+    return {QKeySequence(Qt::CTRL | (Qt::Key_0 + aMazeSize))};
 }
 
 void KesmorWindowController::toggleFullScreen()
@@ -119,13 +133,6 @@ void KesmorWindowController::createSubviews()
             theButton, &QPushButton::clicked, this, [this, theButton] { resetMaze(theButton); });
         itsResetButtons[i] = theButton;
         new TarvexFocusRing(theButton);
-        // Ctrl and the size, anywhere in the window, as a press of the button
-        // (a button's own shortcut would take the keyboard from the view).
-        QAction *theNewMaze = new QAction(theButton);
-        const int theSizeKey = Qt::Key_0 + kResetButtons[i].itsMazeSize;
-        theNewMaze->setShortcut(QKeySequence(Qt::CTRL | theSizeKey));
-        connect(theNewMaze, &QAction::triggered, theButton, &QPushButton::click);
-        itsWindow->addAction(theNewMaze);
     }
 
     its4DShearFactorSlider = new TarvexDoubleSlider;
@@ -156,7 +163,33 @@ void KesmorWindowController::createSubviews()
     itsControlPanelView->addAutoresizingChild(
         its4DShearFactorLabel, {(bw - 256) / 2, top - 178.5, 256, 17.5});
 
+    // What a new player does first; it goes with the first maze. A widget of
+    // the panel, so no picture of the view ever holds it.
+    itsEmptyViewHint = new QLabel;
+    itsEmptyViewHint->setObjectName("empty view hint");
+    QFont theHintFont = itsControlPanelView->font();
+    theHintFont.setPixelSize(13);
+    itsEmptyViewHint->setFont(theHintFont);
+    itsEmptyViewHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    itsEmptyViewHint->setWordWrap(true);
+    itsControlPanelView->addAutoresizingChild(itsEmptyViewHint,
+        {(bw - kEmptyViewHintWidth) / 2, top - 190.5 - kEmptyViewHintHeight, kEmptyViewHintWidth,
+            kEmptyViewHintHeight});
+
     itsKesmorGameView->viewDidMoveToWindow(true);
+    mazeDidChange();
+}
+
+bool KesmorWindowController::mazeIsShown() const
+{
+    return ModelDataLock(*itsModel)->itsMazeSize != 0;
+}
+
+void KesmorWindowController::mazeDidChange()
+{
+    if (itsEmptyViewHint != nullptr)
+        itsEmptyViewHint->setVisible(!mazeIsShown());
+    invalidateCommands();
 }
 
 void KesmorWindowController::applyFrames()
@@ -194,7 +227,34 @@ void KesmorWindowController::windowDidResize()
 
 bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
 {
+    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
+    if (theCommand == "resetMaze")
+        return resetButtonOfSize(anItem->property("tag").toInt()) != nullptr;
+    if (theCommand == "toggleFullScreen")
+        return itsWindow != nullptr;
     return TarvexWindowController::validateMenuItem(anItem);
+}
+
+bool KesmorWindowController::performMenuItem(const QAction *anItem)
+{
+    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
+    if (theCommand == "resetMaze") {
+        if (QPushButton *theButton = resetButtonOfSize(anItem->property("tag").toInt()))
+            theButton->click();
+    } else if (theCommand == "toggleFullScreen") {
+        toggleFullScreen();
+    } else {
+        return TarvexWindowController::performMenuItem(anItem);
+    }
+    return true;
+}
+
+QPushButton *KesmorWindowController::resetButtonOfSize(int aMazeSize) const
+{
+    for (int i = 0; i < 3; i++)
+        if (kResetButtons[i].itsMazeSize == aMazeSize)
+            return itsResetButtons[i];
+    return nullptr;
 }
 
 void KesmorWindowController::languageDidChange()
@@ -205,6 +265,8 @@ void KesmorWindowController::languageDidChange()
             itsResetButtons[i]->setText(Localized(kResetButtons[i].itsTitleKey));
     if (its4DShearFactorLabel != nullptr)
         its4DShearFactorLabel->setText(Localized(u"4D Shear"));
+    if (itsEmptyViewHint != nullptr)
+        itsEmptyViewHint->setText(Localized(u"EmptyViewHint"));
     if (itsControlPanelView != nullptr)
         itsControlPanelView->setAccessibleName(Localized(u"ControlPanelName"));
     if (itsKesmorGameView != nullptr)
@@ -217,8 +279,11 @@ void KesmorWindowController::resetMaze(QObject *aSender)
     int theSize = aSender != nullptr ? aSender->property("tag").toInt(&theOk) : 0;
     if (!theOk || theSize < 2 || theSize > 4)
         return;  // only the new-maze buttons send this
-    ModelDataLock theModelData(*itsModel);
-    ResetMaze(theModelData.get(), (unsigned int)theSize);
+    {
+        ModelDataLock theModelData(*itsModel);
+        ResetMaze(theModelData.get(), (unsigned int)theSize);
+    }
+    mazeDidChange();
 }
 
 void KesmorWindowController::set4DShearFactor(QObject *aSender)

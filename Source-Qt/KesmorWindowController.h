@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window: the game view on the left and, on the right, a light
 // blue control panel 352 points wide with the three new-maze buttons and the
-// 4D shear slider with its caption.
+// 4D shear slider with its caption, and under them a hint for a new player
+// while no maze is shown.
 #pragma once
 
 #include "TarvexDoubleSlider.h"
@@ -25,7 +26,9 @@ public:
     void windowWillClose() override;
     QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) override;
     void windowDidResize() override;
+    // Besides the image commands: "resetMaze" (tag: the size) and "toggleFullScreen".
     bool validateMenuItem(const QAction *anItem) const override;
+    bool performMenuItem(const QAction *anItem) override;
     void languageDidChange() override;
 
     void resetMaze(QObject *aSender);
@@ -41,6 +44,13 @@ public:
     TarvexDoubleSlider *shearSlider() const { return its4DShearFactorSlider; }
     QLabel *shearLabel() const { return its4DShearFactorLabel; }
     QWidget *controlPanel() const { return itsControlPanelView; }
+    // The line that tells a new player what to do; hidden once a maze is shown.
+    QLabel *emptyViewHint() const { return itsEmptyViewHint; }
+    bool mazeIsShown() const;
+
+    // The keys of the full-screen and new-maze commands, wherever they live.
+    static QList<QKeySequence> FullScreenKeys();
+    static QList<QKeySequence> NewMazeKeys(int aMazeSize);
 
     // Lays the game view and the panel out for a content width and height.
     static void LayOutViews(
@@ -48,14 +58,20 @@ public:
     // The zoomed content rectangle for a default content rectangle.
     static QRect StandardContentRect(const QRect &aDefaultContent);
 
+protected:
+
 private:
     void applyFrames();
+    // The hint and the commands follow the model's maze.
+    void mazeDidChange();
+    QPushButton *resetButtonOfSize(int aMazeSize) const;
 
     KesmorGameView *itsKesmorGameView = nullptr;
     TarvexAutoresizingView *itsControlPanelView = nullptr;
     QPushButton *itsResetButtons[3] = {nullptr, nullptr, nullptr};
     TarvexDoubleSlider *its4DShearFactorSlider = nullptr;
     QLabel *its4DShearFactorLabel = nullptr;
+    QLabel *itsEmptyViewHint = nullptr;
     TarvexRect itsGameViewFrame {0, 0, 0, 0};
     TarvexRect itsControlPanelFrame {0, 0, 0, 0};
 };

@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     PrepareToolkitForOpenGL();
 
     QApplication theApplication(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme("io.github.kesmor.Kesmor"));
+    QApplication::setWindowIcon(QIcon::fromTheme(KESMOR_APP_ID));
     InstallAlertPresenter();
 
     KesmorAppDelegate theDelegate;

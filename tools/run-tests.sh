@@ -8,10 +8,13 @@ BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift
 
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# The tests and benchmarks are on whatever make run left in the cache; the
+# arguments may turn them off again.
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESMOR_TESTS=ON -DKESMOR_BENCHMARKS=ON "$@" >/dev/null
 # KESMOR_BUILD_TARGETS limits the build (the sanitizer passes need only some tests).
 # shellcheck disable=SC2086
-cmake --build "$BUILD_DIR" -j "$JOBS" ${KESMOR_BUILD_TARGETS:+--target $KESMOR_BUILD_TARGETS}
+tools/progress.sh "Building the tests" \
+    cmake --build "$BUILD_DIR" -j "$JOBS" ${KESMOR_BUILD_TARGETS:+--target $KESMOR_BUILD_TARGETS}
 
 # A private runtime folder and a virtual display for the window tests.
 XDG_RUNTIME_DIR=$(mktemp -d)

@@ -18,6 +18,8 @@ struct DisplayLink::Run {
     bool itsFinished = false;
     bool itsWakeRequested = false;  // since the running callback began
     bool itsParkRequested = false;  // by the running callback
+    bool itsWokenFromOutside = false;  // by another thread, since the running callback began
+    double itsNextInterval = 0.0;  // seconds to the next tick, asked by the running callback
     std::shared_ptr<std::atomic<double>> itsPeriod;
     std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
 };
@@ -101,6 +103,10 @@ void DisplayLink::wake()
         return;
     std::lock_guard<std::mutex> theGuard(theRun->itsMutex);
     theRun->itsWakeRequested = true;
+    // The link's own callback wakes it as it unlocks the model; only a change
+    // made elsewhere cuts a longer interval short.
+    if (tCurrentRun != theRun.get())
+        theRun->itsWokenFromOutside = true;
     theRun->itsChange.notify_all();
 }
 
@@ -110,6 +116,14 @@ void DisplayLink::ParkCurrentThread()
         return;
     std::lock_guard<std::mutex> theGuard(tCurrentRun->itsMutex);
     tCurrentRun->itsParkRequested = true;
+}
+
+void DisplayLink::SetNextTickInterval(double aSeconds)
+{
+    if (tCurrentRun == nullptr)
+        return;
+    std::lock_guard<std::mutex> theGuard(tCurrentRun->itsMutex);
+    tCurrentRun->itsNextInterval = aSeconds;
 }
 
 void DisplayLink::ReleaseCurrentThread()
@@ -134,8 +148,11 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
             std::lock_guard<std::mutex> theGuard(aRun->itsMutex);
             aRun->itsWakeRequested = false;
             aRun->itsParkRequested = false;
+            aRun->itsWokenFromOutside = false;
+            aRun->itsNextInterval = 0.0;
         }
         aRun->itsTickCount->fetch_add(1);
+        const Clock::time_point theCallbackStart = Clock::now();
         aCallback();
 
         Clock::duration thePeriod = std::chrono::duration_cast<Clock::duration>(
@@ -155,6 +172,19 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
                 break;
             // Paced from the wake: the tick after it comes a refresh later.
             theNextTick = std::max(theNextTick, Clock::now());
+        } else if (aRun->itsNextInterval > 0.0 && !aRun->itsWokenFromOutside) {
+            // Counted from when this callback began, as the picture's clock counts.
+            const Clock::time_point theLater = std::max(theNextTick,
+                theCallbackStart
+                    + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(aRun->itsNextInterval)));
+            if (aRun->itsChange.wait_until(theLock, theLater,
+                    [&aRun] { return aRun->itsStopRequested || aRun->itsWokenFromOutside; })) {
+                if (aRun->itsStopRequested)
+                    break;
+            } else {
+                theNextTick = theLater;
+            }
         }
         if (aRun->itsChange.wait_until(
                 theLock, theNextTick, [&aRun] { return aRun->itsStopRequested; }))

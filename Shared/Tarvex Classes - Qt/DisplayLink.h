@@ -46,6 +46,13 @@ public:
     // while it ran. Does nothing on a thread that is not a display link's.
     static void ParkCurrentThread();
 
+    // Called by a callback whose picture changes too little to show at every
+    // refresh: the next tick comes aSeconds after this one instead of one
+    // refresh, unless another thread's wake() asks for it sooner (it then
+    // comes a refresh after this one, or at once when that has passed).
+    // Does nothing on a thread that is not a display link's.
+    static void SetNextTickInterval(double aSeconds);
+
     // Called by a callback before it waits for the thread that stops the
     // link (an alert shown on the main thread): a stop() then leaves this
     // thread alone instead of waiting for a callback that waits for it.

@@ -175,6 +175,26 @@ void TarvexAppDelegate::updateMenuItems(QMenu *aMenu) const
             theItem->setEnabled(isMenuItemEnabled(theItem));
 }
 
+void TarvexAppDelegate::updateAllMenuItems() const
+{
+    // Closed menus too: a disabled item's key does nothing, an enabled one's acts.
+    if (itsMainMenu != nullptr)
+        for (QMenu *theMenu : itsMainMenu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+            updateMenuItems(theMenu);
+}
+
+QAction *TarvexAppDelegate::menuItemForCommand(const QAction *anAction) const
+{
+    if (itsMainMenu == nullptr || !anAction->property("command").isValid())
+        return nullptr;
+    for (QMenu *theMenu : itsMainMenu->findChildren<QMenu *>())
+        for (QAction *theItem : theMenu->actions())
+            if (theItem->property("command") == anAction->property("command")
+                && theItem->property("tag") == anAction->property("tag"))
+                return theItem;
+    return nullptr;
+}
+
 bool TarvexAppDelegate::validateMenuItem(const QAction *anItem) const
 {
     return Command(anItem) == "commandHelp";
@@ -215,10 +235,8 @@ void TarvexAppDelegate::performMenuItem(QAction *anItem)
         terminate();
     } else if (theCommand == "commandHelp") {
         commandHelp(anItem);
-    } else if (theCommand == "commandCopyImage" && theController != nullptr) {
-        theController->commandCopyImage();
-    } else if (theCommand == "commandSaveImage" && theController != nullptr) {
-        theController->commandSaveImage();
+    } else if (theController != nullptr) {
+        theController->performMenuItem(anItem);
     }
 }
 
@@ -334,12 +352,19 @@ void TarvexAppDelegate::orderFrontStandardAboutPanel()
         itsAboutPanel->setObjectName("about panel");
         itsAboutPanel->setWindowModality(Qt::NonModal);
         itsAboutPanel->setTextFormat(Qt::RichText);
+        // The project's address opens in the browser.
+        itsAboutPanel->setTextInteractionFlags(Qt::TextBrowserInteraction);
     }
     QString theText = QString("<p><b>%1</b> %2</p>")
                           .arg(QCoreApplication::applicationName().toHtmlEscaped(),
                               QCoreApplication::applicationVersion().toHtmlEscaped());
-    if (!applicationDescription().isEmpty())
-        theText += QString("<p>%1</p>").arg(applicationDescription().toHtmlEscaped());
+    for (const QString &theLine :
+        {applicationDescription(), applicationCopyright(), applicationLicence()})
+        if (!theLine.isEmpty())
+            theText += QString("<p>%1</p>").arg(theLine.toHtmlEscaped());
+    if (!applicationHomepage().isEmpty())
+        theText +=
+            QString("<p><a href=\"%1\">%1</a></p>").arg(applicationHomepage().toHtmlEscaped());
     itsAboutPanel->setText(theText);
     itsAboutPanel->setWindowTitle(QCoreApplication::applicationName());
     itsAboutPanel->show();
@@ -398,9 +423,20 @@ void TarvexAppDelegate::addWindowController(std::unique_ptr<TarvexWindowControll
     TarvexWindowQt *theWindow = aController->window();
     if (theWindow != nullptr && itsMainMenu != nullptr && itsMainMenu->parent() == nullptr) {
         theWindow->setMenuBar(itsMainMenu);
+        // One owner for each key: where a menu item sends the same command as
+        // one of the window's shortcuts, the item's keys replace the window's
+        // (two actions on one key would make it ambiguous, and neither acts).
+        for (QAction *theShortcut : theWindow->actions())
+            if (menuItemForCommand(theShortcut) != nullptr) {
+                theWindow->removeAction(theShortcut);
+                delete theShortcut;
+            }
         // The menu bar takes its height from the content area: zoom again so
         // the views keep the shape the zoom gives them.
         aController->zoom();
     }
+    connect(aController.get(), &TarvexWindowController::commandsDidChange, this,
+        &TarvexAppDelegate::updateAllMenuItems);
     itsWindowControllers.push_back(std::move(aController));
+    updateAllMenuItems();
 }

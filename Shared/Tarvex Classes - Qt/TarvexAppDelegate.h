@@ -87,8 +87,13 @@ protected:
         Char16 aKeyEquivalent, int aTag, Qt::KeyboardModifiers anExtraModifiers = Qt::NoModifier);
     // Keeps aController; its window gets the menu bar.
     void addWindowController(std::unique_ptr<TarvexWindowController> aController);
-    // The one-line description the About box shows under the name and version.
+    // The lines the About box shows under the name and version, each left
+    // out when empty: a one-line description, the copyright line, the
+    // licence, and the project's web address (a link).
     virtual QString applicationDescription() const { return QString(); }
+    virtual QString applicationCopyright() const { return QString(); }
+    virtual QString applicationLicence() const { return QString(); }
+    virtual QString applicationHomepage() const { return QString(); }
 
     std::vector<std::unique_ptr<TarvexWindowController>> itsWindowControllers;
     QSizeF itsHelpPanelSize;
@@ -102,6 +107,10 @@ protected:
 private:
     void finishLaunching();
     void updateMenuItems(QMenu *aMenu) const;
+    // Every item of the menu bar enabled as its command can act now.
+    void updateAllMenuItems() const;
+    // The menu bar's item that sends anAction's command and tag, if any.
+    QAction *menuItemForCommand(const QAction *anAction) const;
     TarvexWindowController *frontWindowController() const;
     QWidget *frontWindow() const;
 

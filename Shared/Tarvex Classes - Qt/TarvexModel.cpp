@@ -63,10 +63,12 @@ void TarvexModel::unlockModelData(ModelData **aModelData)
     *aModelData = nullptr;
 }
 
-void TarvexModel::setUnlockHook(std::function<void(ModelData *md)> aHook)
+std::function<void(ModelData *md)> TarvexModel::setUnlockHook(
+    std::function<void(ModelData *md)> aHook)
 {
     std::lock_guard<std::mutex> theGuard(itsModelDataLock);
-    itsUnlockHook = std::move(aHook);
+    std::swap(itsUnlockHook, aHook);
+    return aHook;
 }
 
 unsigned int TarvexModel::LiveModelCount(void)

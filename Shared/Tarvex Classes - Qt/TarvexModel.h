@@ -45,8 +45,8 @@ public:
     // the lock is still held: the view wakes its animation there when what it
     // sees asks for frames, so no handler has to remember to. It must not
     // lock the model. Set from a thread that does not hold the lock; null
-    // takes it away.
-    void setUnlockHook(std::function<void(ModelData *md)> aHook);
+    // takes it away. Returns the hook it replaces.
+    std::function<void(ModelData *md)> setUnlockHook(std::function<void(ModelData *md)> aHook);
 
 private:
     TarvexModel() = default;

@@ -259,6 +259,12 @@ int32_t TarvexViewQt::updateAnimation()
         if (animationWantsFrames(md)) {
             SimulationUpdate(md, theElapsed);
             drawWithModelData(md, &theMessage, &theTitle);
+            // A picture that moves well under a pixel a refresh is drawn less often.
+            const double theRate = itsDisplayLink->refreshRate();
+            const double theInterval =
+                SimulationFrameInterval(md, itsPixelWidth, itsPixelHeight, theRate);
+            if (theInterval * theRate > 1.0)
+                DisplayLink::SetNextTickInterval(theInterval);
         }
         // Nothing can change: sleep until the unlock hook sees a change.
         if (!animationWantsFrames(md)) {

@@ -47,6 +47,8 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
 void ShutDownGraphics(ModelData *md);
 bool SimulationWantsUpdates(ModelData *md);
 void SimulationUpdate(ModelData *md, double anElapsedTime);
+double SimulationFrameInterval(
+    ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate);
 
 // The view's size in points and in device pixels, y growing upwards.
 struct TarvexViewSize {

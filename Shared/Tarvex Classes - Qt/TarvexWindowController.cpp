@@ -9,6 +9,7 @@
 #include "TarvexUserDefaults.h"
 #include "TarvexViewQt.h"
 #include "TarvexWindowQt.h"
+#include "TarvexX11Frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QSaveFile>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -78,14 +80,15 @@ TarvexWindowController::TarvexWindowController()
 {
     itsGeometrySaveTimer.setSingleShot(true);
     itsGeometrySaveTimer.setInterval(500);
-    connect(&itsGeometrySaveTimer, &QTimer::timeout, this, &TarvexWindowController::saveGeometry);
+    connect(&itsGeometrySaveTimer, &QTimer::timeout, this,
+        &TarvexWindowController::geometryReportsDidSettle);
 }
 
 TarvexWindowController::~TarvexWindowController()
 {
     // A move that the timer has not written yet is not lost at the quit.
-    if (itsGeometryNeedsSaving)
-        saveGeometry();
+    if (itsGeometryWasReported && !itsIsProbing)
+        saveGeometryUnlessPlaced(itsWindow->normalGeometry());
     // The views go with the window; the model goes after them (they hold it
     // too). No frame may be drawn while the native windows go (on Wayland a
     // swap into a destroyed surface crashes), so the animation stops first.
@@ -111,14 +114,15 @@ bool TarvexWindowController::init()
     itsMainView = nullptr;
     createSubviews();
 
-    // The image commands have no menu items; the window's standard shortcuts
-    // reach them. Application-wide, because the keyboard goes to the game
-    // view's own embedded window; a modal dialog on this window still blocks them.
-    addCommandShortcut(
-        "commandCopyImage", QKeySequence::Copy, &TarvexWindowController::commandCopyImage);
-    addCommandShortcut(
-        "commandSaveImage", QKeySequence::Save, &TarvexWindowController::commandSaveImage);
+    // The desktop's keys for the image commands. Application-wide, because
+    // the keyboard goes to the game view's own embedded window; a modal
+    // dialog on this window still blocks them.
+    addCommandShortcut("commandCopyImage", 0, QKeySequence::keyBindings(QKeySequence::Copy));
+    addCommandShortcut("commandSaveImage", 0, QKeySequence::keyBindings(QKeySequence::Save));
 
+    // Asked before the window is shown, so that its first place already
+    // leaves room for the title bar (openbox answers within milliseconds).
+    itsKnowsExpectedFrame = RequestX11FrameExtents(itsWindow.get(), 500, &itsExpectedFrameMargins);
     zoom();
     languageDidChange();
 
@@ -178,37 +182,63 @@ void TarvexWindowController::probeUsableArea()
     });
 }
 
-void TarvexWindowController::addCommandShortcut(const char *aCommand,
-    QKeySequence::StandardKey aKeys, void (TarvexWindowController::*aHandler)())
+QAction *TarvexWindowController::addCommandShortcut(
+    const char *aCommand, int aTag, const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext)
 {
     QAction *theAction = new QAction(itsWindow.get());
     theAction->setObjectName(aCommand);
     theAction->setProperty("command", aCommand);
-    theAction->setProperty("tag", 0);
+    theAction->setProperty("tag", aTag);
     theAction->setShortcuts(aKeys);
-    theAction->setShortcutContext(Qt::ApplicationShortcut);
+    theAction->setShortcutContext(aContext);
     theAction->setEnabled(validateMenuItem(theAction));
-    connect(theAction, &QAction::triggered, this, aHandler);
+    connect(theAction, &QAction::triggered, this, [this, theAction] {
+        if (validateMenuItem(theAction))
+            performMenuItem(theAction);
+    });
     itsWindow->addAction(theAction);
+    return theAction;
+}
+
+void TarvexWindowController::invalidateCommands()
+{
+    if (itsWindow != nullptr)
+        for (QAction *theAction : itsWindow->actions())
+            if (theAction->property("command").isValid())
+                theAction->setEnabled(validateMenuItem(theAction));
+    emit commandsDidChange();
+}
+
+QMargins TarvexWindowController::frameMargins() const
+{
+    const QWindow *theHandle = itsWindow->windowHandle();
+    if (itsKnowsExpectedFrame && (theHandle == nullptr || !theHandle->isExposed()))
+        return itsExpectedFrameMargins;
+    QRect theOuter = itsWindow->frameGeometry(), theInner = itsWindow->geometry();
+    return QMargins(theInner.left() - theOuter.left(), theInner.top() - theOuter.top(),
+        theOuter.right() - theInner.right(), theOuter.bottom() - theInner.bottom());
 }
 
 QRect TarvexWindowController::contentRectForFrameRect(const QRect &aFrame) const
 {
     // The window manager's decorations and our menu bar surround the content.
-    QRect theOuter = itsWindow->frameGeometry(), theInner = itsWindow->geometry();
-    int theMenuHeight = itsWindow->menuBarHeight();
-    return aFrame.adjusted(theInner.left() - theOuter.left(),
-        theInner.top() - theOuter.top() + theMenuHeight, theInner.right() - theOuter.right(),
-        theInner.bottom() - theOuter.bottom());
+    return aFrame.marginsRemoved(frameMargins()).adjusted(0, itsWindow->menuBarHeight(), 0, 0);
 }
 
 QRect TarvexWindowController::frameRectForContentRect(const QRect &aContent) const
 {
-    QRect theOuter = itsWindow->frameGeometry(), theInner = itsWindow->geometry();
-    int theMenuHeight = itsWindow->menuBarHeight();
-    return aContent.adjusted(theOuter.left() - theInner.left(),
-        theOuter.top() - theInner.top() - theMenuHeight, theOuter.right() - theInner.right(),
-        theOuter.bottom() - theInner.bottom());
+    return aContent.adjusted(0, -itsWindow->menuBarHeight(), 0, 0).marginsAdded(frameMargins());
+}
+
+void TarvexWindowController::windowDidAppear()
+{
+    // On Wayland a client learns neither its place nor the usable area
+    // from the toolkit; on X11 the frame is checked once the window
+    // manager's answers to the program's own placing have stopped.
+    if (QGuiApplication::platformName() != "xcb")
+        return;
+    itsChecksFrameWhenSettled = true;
+    itsGeometrySaveTimer.start();
 }
 
 void TarvexWindowController::zoom()
@@ -244,18 +274,44 @@ void TarvexWindowController::windowDidMoveOrResizeByUser()
 {
     if (itsIsProbing)
         return;
-    QRect theGeometry = itsWindow->geometry();
-    if (theGeometry == itsPlacedGeometry)
-        return;  // back where it was, as after leaving full screen
-    itsPlacedGeometry = theGeometry;
-    itsGeometryNeedsSaving = true;
+    // A window manager reports a move and a resize apart, and answers the
+    // program's own placing request by request: what counts is where the
+    // window is once the reports stop (one write for a whole drag, too).
+    itsGeometryWasReported = true;
     itsGeometrySaveTimer.start();
 }
 
-void TarvexWindowController::saveGeometry()
+void TarvexWindowController::geometryReportsDidSettle()
 {
     itsGeometrySaveTimer.stop();
-    itsGeometryNeedsSaving = false;
+    // A maximised or full-screen window is judged once it is back.
+    if (itsWindow->windowState()
+        & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const bool theWasReported = itsGeometryWasReported;
+    const bool theChecksFrame = itsChecksFrameWhenSettled;
+    itsGeometryWasReported = itsChecksFrameWhenSettled = false;
+    if (itsIsProbing)
+        return;
+    // A window manager that did not say beforehand what it draws around the
+    // window, or drew something else, may have put part of the frame outside
+    // the usable area: the program places the window again.
+    QScreen *theScreen = itsWindow->screen();
+    if (theChecksFrame && theScreen != nullptr
+        && !usableArea(theScreen).contains(itsWindow->geometry().marginsAdded(frameMargins()))) {
+        zoom();
+        return;
+    }
+    if (theWasReported)
+        saveGeometryUnlessPlaced(itsWindow->geometry());
+}
+
+void TarvexWindowController::saveGeometryUnlessPlaced(const QRect &aGeometry)
+{
+    itsGeometryWasReported = false;
+    if (aGeometry == itsPlacedGeometry)
+        return;  // back where it was, as after leaving full screen
+    itsPlacedGeometry = aGeometry;
     SetUserPrefRect(kWindowGeometryKey, itsPlacedGeometry);
 }
 
@@ -265,9 +321,11 @@ bool TarvexWindowController::restoreSavedGeometry()
     if (!theSaved.isValid() || itsWindow->isFullScreen())
         return false;
     // Screens come and go (a laptop without its monitor): a place on one
-    // that is gone would put the window out of reach.
+    // that is gone would put the window out of reach, and so would a title
+    // bar above the usable area.
+    const QRect theFramed = theSaved.marginsAdded(frameMargins());
     for (QScreen *theScreen : QGuiApplication::screens())
-        if (theScreen->availableGeometry().contains(theSaved)) {
+        if (theScreen->availableGeometry().contains(theFramed)) {
             itsWindow->setGeometry(theSaved);
             itsPlacedGeometry = itsWindow->geometry();
             return true;
@@ -298,7 +356,20 @@ void TarvexWindowController::windowDidDeminiaturize()
 bool TarvexWindowController::validateMenuItem(const QAction *anItem) const
 {
     QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
-    return theCommand == "commandCopyImage" || theCommand == "commandSaveImage";
+    return (theCommand == "commandCopyImage" || theCommand == "commandSaveImage")
+        && hasImageToCapture();
+}
+
+bool TarvexWindowController::performMenuItem(const QAction *anItem)
+{
+    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
+    if (theCommand == "commandCopyImage")
+        commandCopyImage();
+    else if (theCommand == "commandSaveImage")
+        commandSaveImage();
+    else
+        return false;
+    return true;
 }
 
 void TarvexWindowController::commandCopyImage()

@@ -8,6 +8,7 @@
 #include "TarvexViewGeometry.h"
 
 #include <QKeySequence>
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -43,7 +44,14 @@ public:
     // window (title bar and menu bar included), in screen coordinates.
     virtual QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) { return aDefaultFrame; }
 
+    // Whether a command (a menu item's or a shortcut's "command" and "tag")
+    // can act now, and the command itself; performMenuItem is false for a
+    // command this controller does not know.
     virtual bool validateMenuItem(const QAction *anItem) const;
+    virtual bool performMenuItem(const QAction *anItem);
+    // After a change to what the commands can act on: the window's own
+    // shortcuts follow, and commandsDidChange tells the menus.
+    void invalidateCommands();
     void commandCopyImage();
     void commandSaveImage();
     virtual void languageDidChange();
@@ -55,39 +63,60 @@ public:
     // Zooms the window to its standard frame on its screen.
     void zoom();
 
-    // The user has moved or resized the window (the window system says so,
-    // not the program); its size and place are saved soon after.
+    // The window system has moved or resized the window (a user's drag, or
+    // a window manager's answer to the program); once its reports stop, the
+    // size and place are saved when they differ from the program's own.
     void windowDidMoveOrResizeByUser();
-    // Puts the window where the user last left it, when that rectangle lies
-    // inside one of today's screens; false, and the window untouched, when
-    // none is saved or it does not fit.
+    // Puts the window where the user last left it, when that rectangle with
+    // the window manager's frame lies inside the usable area of one of
+    // today's screens; false, and the window untouched, when none is saved
+    // or it does not fit.
     bool restoreSavedGeometry();
 
     TarvexWindowQt *window() const { return itsWindow.get(); }
     TarvexViewQt *mainView() const { return itsMainView; }
     std::shared_ptr<TarvexModel> model() const { return itsModel; }
 
+    // The window system's frame around the window's geometry: the window
+    // manager's title bar and borders, or a compositor's decorations.
+    QMargins frameMargins() const;
+    // The window system shows the window for the first time.
+    void windowDidAppear();
+
     // The window's content area and frame conversions, as the layout uses them.
     QRect contentRectForFrameRect(const QRect &aFrame) const;
     QRect frameRectForContentRect(const QRect &aContent) const;
 
+signals:
+    void commandsDidChange();
+
 protected:
-    // A shortcut of the window (no menu item) that sends aCommand to this controller.
-    void addCommandShortcut(const char *aCommand, QKeySequence::StandardKey aKeys,
-        void (TarvexWindowController::*aHandler)());
+    // A shortcut of the window that sends aCommand (with aTag) to this
+    // controller, enabled while the command can act. A menu bar that carries
+    // the same command takes its keys over (TarvexAppDelegate).
+    QAction *addCommandShortcut(const char *aCommand, int aTag, const QList<QKeySequence> &aKeys,
+        Qt::ShortcutContext aContext = Qt::ApplicationShortcut);
+    // Whether the main view has a picture worth copying or saving.
+    virtual bool hasImageToCapture() const { return itsMainView != nullptr; }
 
     std::shared_ptr<TarvexModel> itsModel;
     std::unique_ptr<TarvexWindowQt> itsWindow;
     TarvexViewQt *itsMainView = nullptr;  // owned by the window's widgets
 
 private:
-    void saveGeometry();
+    void geometryReportsDidSettle();
+    void saveGeometryUnlessPlaced(const QRect &aGeometry);
     // Where the window may go on aScreen. Wayland tells a client nothing of
     // panels and docks, so there the area is learnt once, by maximising the
     // window for a moment and measuring what the compositor gives it.
     QRect usableArea(QScreen *aScreen) const;
     void learnUsableAreaByMaximizing();
     void probeUsableArea();
+
+    // What an X11 window manager said it would draw around the window, before
+    // it has framed it; the toolkit knows the frame only once it is drawn.
+    QMargins itsExpectedFrameMargins;
+    bool itsKnowsExpectedFrame = false;
 
     QSize itsUsableSize;  // a maximised frame's size, once learnt
     QTimer itsUsableAreaProbe;
@@ -96,6 +125,7 @@ private:
     bool itsIsProbing = false;
 
     QRect itsPlacedGeometry;  // as the program or the user last placed the window
-    bool itsGeometryNeedsSaving = false;
-    QTimer itsGeometrySaveTimer;  // one write for a whole drag
+    bool itsGeometryWasReported = false;  // by the window system, since the last settling
+    bool itsChecksFrameWhenSettled = false;  // the first settling after the window appeared
+    QTimer itsGeometrySaveTimer;  // restarted by each report
 };

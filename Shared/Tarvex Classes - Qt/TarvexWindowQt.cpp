@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -78,7 +79,8 @@ void TarvexWindowQt::moveEvent(QMoveEvent *anEvent)
 void TarvexWindowQt::reportMoveOrResize(const QEvent *anEvent)
 {
     // The program's own moves and resizes arrive as events that are not
-    // spontaneous; the window system's are the user's, except the window
+    // spontaneous; the window system's may be the user's (the controller
+    // tells them from its answers to the program), except the window
     // manager's placing of a new window, which comes before its first expose.
     // A maximised or full-screen window keeps its own normal geometry.
     if (!anEvent->spontaneous() || itsController == nullptr || !isVisible()
@@ -94,6 +96,29 @@ void TarvexWindowQt::closeEvent(QCloseEvent *anEvent)
     anEvent->accept();
     if (itsController != nullptr)
         itsController->windowWillClose();
+}
+
+void TarvexWindowQt::showEvent(QShowEvent *anEvent)
+{
+    // The first exposure comes to the native window, not to the widget.
+    if (!itsHasAppeared && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+    QWidget::showEvent(anEvent);
+}
+
+bool TarvexWindowQt::eventFilter(QObject *aWatched, QEvent *anEvent)
+{
+    if (!itsHasAppeared && aWatched == windowHandle() && anEvent->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        itsHasAppeared = true;
+        windowHandle()->removeEventFilter(this);
+        // After the toolkit has taken in the exposure and the frame with it.
+        QTimer::singleShot(0, this, [this] {
+            if (itsController != nullptr)
+                itsController->windowDidAppear();
+        });
+    }
+    return QWidget::eventFilter(aWatched, anEvent);
 }
 
 void TarvexWindowQt::changeEvent(QEvent *anEvent)

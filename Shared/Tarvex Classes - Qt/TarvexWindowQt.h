@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The top-level window of a window controller: an optional menu bar at its
 // top and the content view below it. It tells its controller about closing,
-// resizing, miniaturising, and the moves and resizes that the user makes.
+// resizing, miniaturising, its first appearance on screen, and the moves and
+// resizes that the user makes.
 #pragma once
 
 #include <QWidget>
@@ -34,6 +35,8 @@ protected:
     void moveEvent(QMoveEvent *anEvent) override;
     void closeEvent(QCloseEvent *anEvent) override;
     void changeEvent(QEvent *anEvent) override;
+    void showEvent(QShowEvent *anEvent) override;
+    bool eventFilter(QObject *aWatched, QEvent *anEvent) override;
 
 private:
     void layOutContent();
@@ -43,4 +46,5 @@ private:
     QMenuBar *itsMenuBar = nullptr;
     QWidget *itsContentView;
     QSize itsContentMinimumSize;  // kept apart from the menu bar's height
+    bool itsHasAppeared = false;  // the window system has shown it once
 };

@@ -2,10 +2,12 @@
 // The camera's projection and the maps between grid, maze, view and screen.
 #include "KesmorFrameMatrices.h"
 
+#include "KesmorMaze.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
 
 #include <algorithm>
+#include <cmath>
 
 void MakeFrameProjection(unsigned int aWidth, unsigned int aHeight, Matrix4 aProjection)
 {
@@ -131,6 +133,41 @@ double GetWStepLength(unsigned int aMazeSize, double a4DShear)
 double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear)
 {
     return a4DShear * (1.0 / (double)(aMazeSize - 1));
+}
+
+double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const Isometry *aTo,
+    unsigned int aWidth, unsigned int aHeight)
+{
+    const unsigned int n = md->itsMazeSize;
+    if (n < 2 || aWidth == 0 || aHeight == 0)
+        return 0.0;
+    Matrix4 theFrom, theTo;
+    MakeMatrixFromIsometry(GeometrySpherical, aFrom, theFrom);
+    MakeMatrixFromIsometry(GeometrySpherical, aTo, theTo);
+    // Frame-plane units to pixels: the shorter side spans ±kHalfShortSide.
+    const double thePixels = 0.5 * (double)(aWidth < aHeight ? aWidth : aHeight) / kHalfShortSide;
+
+    double theLargest = 0.0, theFurthest = 0.0;
+    ForEachNode(n, [&](MazePoint p) {
+        const double s = GetScaled4DShear(n, md->its4DShear, (double)p.w);
+        const double g[3] = {p.x + s, p.y + s, p.z + s};
+        Vector4 a, b;
+        GridToView(n, theFrom, g, &a);
+        GridToView(n, theTo, g, &b);
+        const double fa = GetFramePlaneScale(GetEyeDepth(&a));
+        const double fb = GetFramePlaneScale(GetEyeDepth(&b));
+        const double dx = b.x * fb - a.x * fa, dy = b.y * fb - a.y * fa;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (!(d <= theLargest))  // a motion that is not a number stays one
+            theLargest = d;
+        theFurthest = std::max(theFurthest, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z));
+    });
+    // A turn moves a point in proportion to its distance from the centre, so
+    // the ball's and the goal's outer points move by that much more.
+    const double theReach =
+        std::max(md->itsSliderRadius, md->itsGoalSize * 1.7320508075688772) * GetGridToMazeScale(n);
+    const double theWidening = theFurthest > 0.0 ? (theFurthest + theReach) / theFurthest : 1.0;
+    return theLargest * theWidening * thePixels;
 }
 
 void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight)

@@ -86,6 +86,12 @@ double GetLevelHue(unsigned int aMazeSize, double aW);
 double GetWStepLength(unsigned int aMazeSize, double a4DShear);
 double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear);
 
+// How far, in pixels of a view of aWidth × aHeight, the maze's furthest-moving
+// point travels on the screen while its orientation turns from aFrom to aTo:
+// the nodes' motion, widened by the ball's and the goal's size around them.
+double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const Isometry *aTo,
+    unsigned int aWidth, unsigned int aHeight);
+
 // Everything a frame needs before it draws: itsProjection always (of
 // itsCaptureStrip when one is set); with a maze (itsMazeSize ≥ 2) also
 // itsOrientationMatrix and itsViewPlacement.

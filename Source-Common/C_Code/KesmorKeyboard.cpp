@@ -150,6 +150,7 @@ void StartTurn(ModelData *md, const Isometry &aTarget)
 {
     KeyboardMotion &k = md->itsKeyboardMotion;
     md->itsAngularVelocity = {0.0, 0.0, 0.0};
+    md->itsSpinIsTheStartingOne = false;
     md->itsRedrawNeeded = true;
     const Isometry &q = md->itsOrientation;
     if (q.a == aTarget.a && q.b == aTarget.b && q.c == aTarget.c && q.d == aTarget.d) {

@@ -6,6 +6,7 @@
 #include "KesmorMaze.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorProgress.h"
 #include "KesmorSimulation.h"
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
@@ -60,6 +61,7 @@ void SetUpModelData(ModelData *md)
 
     md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
     RandomGaussianVector(&md->itsAngularVelocity, 0.0625);  // a slow random spin from the start
+    md->itsSpinIsTheStartingOne = true;
 
     md->itsInertia = true;
     md->itsDragInProgress = false;
@@ -72,6 +74,8 @@ void SetUpModelData(ModelData *md)
     md->itsSimulationElapsedTime = 0.0;
 
     md->itsKeyboardMotion = KeyboardMotion {};
+    md->itsProgress = GameProgress {};
+    md->itsHighlights = Highlights {};
 }
 
 void ShutDownModelData(ModelData *md)
@@ -154,6 +158,8 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
 
     md->itsMazeIsSolved = false;
     md->itsRedrawNeeded = true;
+    md->itsHighlights = Highlights {};
+    ResetProgress(md);
 }
 
 void InitPotentialEdgeList(

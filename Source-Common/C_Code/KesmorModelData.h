@@ -132,6 +132,32 @@ typedef struct {
     double itsTurnElapsedTime;  // seconds
 } KeyboardMotion;
 
+// The moves and the clock of the maze being played (KesmorProgress.h).
+#define MAX_PROGRESS_PATH 4096
+typedef struct {
+    uint32_t itsMoves;  // edges the ball has passed, less those undone
+    MazePoint itsStartNode;  // where the ball began, for a restart
+    MazePoint itsPath[MAX_PROGRESS_PATH];  // the nodes it went through, oldest first
+    uint32_t itsPathLength;
+    uint32_t itsPathCursor;  // the ball's node in itsPath; those after it are redo steps
+    bool itsAssisted;  // a hint or an undo was used
+    bool itsClockStarted;  // at the first move
+    bool itsClockCounting;  // a stretch of play is open since itsClockSince
+    bool itsClockPaused;  // the shell's: inactive, minimised or a panel up
+    double itsClockSeconds;  // counted before the open stretch
+    double itsClockSince;
+} GameProgress;
+
+// The hint's flash and the ball's and goal's blink (KesmorHighlights.h).
+typedef struct {
+    bool itsHintIsShown;
+    MazePoint itsHintNode;  // the hinted track's lower end
+    uint8_t itsHintDirection;
+    double itsHintElapsedTime;  // seconds since the hint began
+    bool itsBlinkIsShown;
+    double itsBlinkElapsedTime;
+} Highlights;
+
 typedef struct ModelData {
     GraphicsDataGL itsGraphics;
 
@@ -158,6 +184,9 @@ typedef struct ModelData {
     Isometry itsOrientation;
     Vector3 itsAngularVelocity;  // spin; the orientation advances by it each frame
     bool itsInertia;  // a rotating drag leaves its velocity behind
+    // The spin is still the slow random one the model started with: no hand
+    // or key has touched the maze since, so it may be drawn at a lower rate.
+    bool itsSpinIsTheStartingOne;
 
     bool itsDragInProgress;
     DragType itsDragType;
@@ -171,6 +200,8 @@ typedef struct ModelData {
     bool itsMazeIsSolved;
 
     KeyboardMotion itsKeyboardMotion;
+    GameProgress itsProgress;
+    Highlights itsHighlights;
 } ModelData;
 
 // The three functions through which TarvexModel knows the record.

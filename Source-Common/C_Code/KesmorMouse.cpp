@@ -170,6 +170,7 @@ void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
     md->itsPrevDragPoint = p;
     md->itsPrevDragTime = aTime;
     md->itsAngularVelocity = {0.0, 0.0, 0.0};  // a touch stops the spin at once
+    md->itsSpinIsTheStartingOne = false;
 
     bool theHit = false;
     if (md->itsMazeSize >= 2) {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorSimulation.h"
 
+#include "KesmorFrameMatrices.h"
 #include "KesmorKeyboard.h"
 #include "TarvexFailures.h"
 #include "TarvexRotations.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +15,10 @@ namespace {
 const double kMaxFrameStep = 0.1;
 
 const double kGoalFlashDuration = 0.09817477042468103;  // π/32
+
+// The longest time between two frames of the slow spin: slower still would
+// look like a stutter rather than a motion.
+const double kLongestSpinFrameInterval = 1.0 / 15.0;
 
 }  // namespace
 
@@ -65,4 +73,31 @@ void SimulationSliderGrabbed(ModelData *md)
         SimulationEnd(md);
         SimulationBegin(md, SimulationFlashGoal);
     }
+}
+
+double SimulationFrameInterval(
+    ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate)
+{
+    const double theRefresh = aRefreshRate > 0.0 ? 1.0 / aRefreshRate : 1.0 / 60.0;
+    // Whatever the player set going, and every timed animation, keeps the
+    // display's rate. A redraw request made elsewhere wakes the link sooner;
+    // the one a light frame leaves for the frame after it waits its turn.
+    if (!md->itsSpinIsTheStartingOne || md->itsSimulation != SimulationNone
+        || md->itsDragInProgress || KeyboardMotionIsRunning(md))
+        return theRefresh;
+
+    const Vector3 &v = md->itsAngularVelocity;
+    if (!std::isfinite(v.x + v.y + v.z))  // counted as spinning, and drawn as often
+        return theRefresh;
+
+    Isometry theIncrement, theNext;
+    MakeIsometryFromVelocity(GeometrySpherical, &md->itsAngularVelocity, &theIncrement, theRefresh);
+    ComposeIsometries(GeometrySpherical, &md->itsOrientation, &theIncrement, &theNext);
+    const double theMotion =
+        GetLargestScreenMotion(md, &md->itsOrientation, &theNext, aWidth, aHeight);
+    // Within a fifteenth of a second the spin's motion grows in proportion to the time.
+    const double theInterval = theRefresh * kSpinStepPixels / theMotion;
+    if (!(theInterval > theRefresh))  // also a motion that is not a number
+        return theRefresh;
+    return std::min(theInterval, std::max(theRefresh, kLongestSpinFrameInterval));
 }

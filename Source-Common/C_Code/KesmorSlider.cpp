@@ -6,6 +6,8 @@
 // component of the mouse's motion along the edge's picture.
 #include "KesmorSlider.h"
 
+#include "KesmorProgress.h"
+
 #include "KesmorFrameMatrices.h"
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
@@ -201,6 +203,7 @@ void DragSliderAlongEdge(ModelData *md, const Vector4 *aMousePoint)
     // A ball pushed to or past an end stops on that node; the rest of the
     // motion is dropped, and the next event starts from the node.
     SnapSliderToNode(&theSlider, n, 0.0);
+    NoteBallPlace(md);
 }
 
 void SnapSliderToNode(SliderPosition *aSlider, unsigned int aMazeSize, double aTolerance)
@@ -231,7 +234,13 @@ void ReleaseSlider(ModelData *md)
     if (md->itsSlider.itsPlacement == SliderOnEdge)
         SnapSliderToNode(&md->itsSlider, md->itsMazeSize, 0.125);
 
+    NoteBallPlace(md);
     // Only here: passing through the goal during a drag does not count.
+    SolveIfBallIsOnGoal(md);
+}
+
+void SolveIfBallIsOnGoal(ModelData *md)
+{
     const MazePoint &p = md->itsSlider.itsNode;
     const MazePoint &theGoal = md->itsGoal;
     if (!md->itsMazeIsSolved && md->itsSlider.itsPlacement == SliderAtNode && p.x == theGoal.x

@@ -26,4 +26,7 @@ bool ChooseSliderEdge(
 bool PutSliderOnEdge(SliderPosition *aSlider, unsigned int aDirection, bool aForward);
 void SnapSliderToNode(SliderPosition *aSlider, unsigned int aMazeSize, double aTolerance);
 void ReleaseSlider(ModelData *md);
+// The maze is solved when the ball rests on the goal's node: the solved sound
+// plays once. ReleaseSlider calls it, and so does a redo onto the goal.
+void SolveIfBallIsOnGoal(ModelData *md);
 void Set4DShearFactor(ModelData *md, double aFactor);

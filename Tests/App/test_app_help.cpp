@@ -248,6 +248,45 @@ TEST(HelpPages, NameTheSettingsItemsAndShowBothPalettesAndTheKeys)
     SetCurrentLanguage(theLanguageBefore.c_str());
 }
 
+// The main page of every language lists the Game menu and each of its items
+// as the menu titles them.
+TEST(HelpPages, ListTheGameMenusItems)
+{
+    std::u16string theLanguageBefore = GetCurrentLanguage();
+    for (const QString &theLanguage : GetShippedLanguages()) {
+        QString thePath = ResourcePath(QString("Help/KesmorHelp-%1.html").arg(theLanguage));
+        SCOPED_TRACE(qPrintable(thePath));
+        QFile theFile(thePath);
+        ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
+        QString theHTML = QString::fromUtf8(theFile.readAll());
+        SetCurrentLanguage(theLanguage.toStdU16String().c_str());
+        for (const Char16 *theKey : {u"Game", u"NewMaze-Size2", u"NewMaze-Size3", u"NewMaze-Size4",
+                 u"Copy", u"Save Image…", u"Full Screen"})
+            EXPECT_TRUE(theHTML.contains("<b>" + Localized(theKey).toHtmlEscaped() + "</b>"))
+                << qPrintable(Localized(theKey));
+    }
+    SetCurrentLanguage(theLanguageBefore.c_str());
+}
+
+// Where a translator finds the dictionaries: the Debian package's folder for
+// games, the folder under the prefix of a build from source, and the source.
+TEST(HelpPages, ContactNamesTheDictionariesFolderOfEachKindOfInstall)
+{
+    for (const QString &theLanguage : GetShippedLanguages()) {
+        QString thePath = ResourcePath(QString("Help/Contact-%1.html").arg(theLanguage));
+        SCOPED_TRACE(qPrintable(thePath));
+        QFile theFile(thePath);
+        ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
+        QString theHTML = QString::fromUtf8(theFile.readAll());
+        for (const char *theFolder :
+            {"/usr/share/games/kesmor/Languages", "/usr/local/share/kesmor/Languages",
+                " share/kesmor/Languages", "Resources/Languages"})
+            EXPECT_TRUE(theHTML.contains(theFolder)) << theFolder;
+        // No package puts them there.
+        EXPECT_FALSE(theHTML.contains("/usr/share/kesmor"));
+    }
+}
+
 TEST(HelpPages, ExistForEveryShippedLanguage)
 {
     for (const QString &theLanguage : GetShippedLanguages())

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The image commands through the window's shortcuts: Ctrl+C puts the view's
+// The image commands through their keys (the Game menu's): Ctrl+C puts the view's
 // picture on the clipboard, where another program reads it; Ctrl+S runs the
 // save panel, whose typed size, failures and cancel are seen on disk, and
 // after which the animation runs again; a file is replaced only after the

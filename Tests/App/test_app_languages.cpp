@@ -28,6 +28,13 @@ const std::map<QString, QString> kGermanTitles = {
     {"Contact", "Kontakt"},
     {"Translators", "Übersetzer"},
     {"NSF", "Danksagung"},
+    {"Game", "Spiel"},
+    {"NewMaze-Size2", "Neues Labyrinth 2×2×2×2"},
+    {"NewMaze-Size3", "Neues Labyrinth 3×3×3×3"},
+    {"NewMaze-Size4", "Neues Labyrinth 4×4×4×4"},
+    {"Copy", "Kopieren"},
+    {"Save Image…", "Bild speichern …"},
+    {"Full Screen", "Vollbild"},
 };
 
 class LaunchedInLanguage : public LaunchedGame {
@@ -47,7 +54,7 @@ void LaunchedInLanguage::TestBody()
     ASSERT_EQ(QString::fromUtf16(GetCurrentLanguage()).toStdString(), itsCode);
 
     QList<QAction *> theTitles = itsDelegate->mainMenu()->actions();
-    ASSERT_EQ(theTitles.size(), 2);
+    ASSERT_EQ(theTitles.size(), 3);
     int theItemCount = 0;
     for (QAction *theTitle : theTitles) {
         QMenu *theMenu = theTitle->menu();
@@ -70,7 +77,7 @@ void LaunchedInLanguage::TestBody()
             EXPECT_EQ(theTitle->text(), kGermanTitles.at(theMenu->objectName()));
         }
     }
-    EXPECT_EQ(theItemCount, 11);
+    EXPECT_EQ(theItemCount, 17);
 
     const struct {
         const char *itsItem, *itsFile;
@@ -139,7 +146,7 @@ TEST_F(LaunchedGame, EveryShippedLanguageTitlesEveryMenuItem)
         SetCurrentLanguage(theLanguage.toStdU16String().c_str());
         std::unique_ptr<QMenuBar> theBar(itsDelegate->buildLocalizedMenuBar());
         QList<QAction *> theTitles = theBar->actions();
-        ASSERT_EQ(theTitles.size(), 2);
+        ASSERT_EQ(theTitles.size(), 3);
         for (QAction *theTitle : theTitles)
             for (QAction *theItem : theTitle->menu()->actions()) {
                 if (theItem->isSeparator())
@@ -150,6 +157,24 @@ TEST_F(LaunchedGame, EveryShippedLanguageTitlesEveryMenuItem)
                 EXPECT_NE(theItem->text(), "<text not found>") << qPrintable(theKey);
                 EXPECT_FALSE(theItem->text().trimmed().isEmpty()) << qPrintable(theKey);
             }
+
+        // The Game menu's items are translated as well (the new-maze ones
+        // are the buttons' titles).
+        std::unique_ptr<QMenuBar> theEnglishBar;
+        if (theLanguage != "en") {
+            SetCurrentLanguage(u"en");
+            theEnglishBar.reset(itsDelegate->buildLocalizedMenuBar());
+            SetCurrentLanguage(theLanguage.toStdU16String().c_str());
+            QList<QAction *> theGame = theTitles[1]->menu()->actions(),
+                             theEnglish = theEnglishBar->actions()[1]->menu()->actions();
+            EXPECT_NE(theTitles[1]->text(), theEnglishBar->actions()[1]->text());
+            ASSERT_EQ(theGame.size(), theEnglish.size());
+            for (qsizetype i = 0; i < theGame.size(); i++) {
+                if (!theGame[i]->isSeparator()) {
+                    EXPECT_NE(theGame[i]->text(), theEnglish[i]->text()) << "untranslated";
+                }
+            }
+        }
 
         QList<QAction *> theItems = theTitles[0]->menu()->actions();
         ASSERT_GE(theItems.size(), 5);

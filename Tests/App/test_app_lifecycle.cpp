@@ -167,7 +167,10 @@ TEST_F(RealProgram, ClosingTheHelpPanelKeepsItRunningAndClosingItsWindowEndsIt)
             ProcessEventsUntil([&] { return theViewableCount() > theCountBefore; }, 4000);
     }
     ASSERT_TRUE(theMenuOpened);
-    ASSERT_TRUE(Xdo({"key", "Right"}));  // to the Help menu, at its first item
+    // Past the Game menu to the Help menu, at its first item.
+    ASSERT_TRUE(Xdo({"key", "Right"}));
+    ProcessEventsFor(300);
+    ASSERT_TRUE(Xdo({"key", "Right"}));
     ProcessEventsFor(500);
     ASSERT_TRUE(Xdo({"key", "Return"}));
     ASSERT_TRUE(ProcessEventsUntil([this] { return window("Kesmor Help") != 0; }));

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar of the launched game in English: its menus, items, key
 // equivalents and tags, which items can be chosen, the key equivalents
-// typed into the game view, Hide and Show All, the About box, and the
-// window's own shortcuts for the image commands.
+// typed into the game view, Hide and Show All, the About box, and the Game
+// menu's items as the one owner of the window's keys.
 #include "AppSupport.h"
 
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,7 +40,7 @@ void ExpectItems(QMenu *aMenu, const std::vector<ExpectedItem> &anItems)
     }
 }
 
-TEST_F(LaunchedGame, MenuBarHoldsTheApplicationAndHelpMenusInEnglish)
+TEST_F(LaunchedGame, MenuBarHoldsTheApplicationGameAndHelpMenusInEnglish)
 {
     EXPECT_EQ(std::u16string(GetCurrentLanguage()), u"en");
     QMenuBar *theBar = itsDelegate->mainMenu();
@@ -48,9 +50,10 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationAndHelpMenusInEnglish)
     EXPECT_TRUE(theBar->isVisible());
 
     QList<QAction *> theTitles = theBar->actions();
-    ASSERT_EQ(theTitles.size(), 2);
+    ASSERT_EQ(theTitles.size(), 3);
     EXPECT_EQ(theTitles[0]->text(), "Kesmor");
-    EXPECT_EQ(theTitles[1]->text(), "Help");
+    EXPECT_EQ(theTitles[1]->text(), "Game");
+    EXPECT_EQ(theTitles[2]->text(), "Help");
     for (QAction *theTitle : theTitles) {
         ASSERT_NE(theTitle->menu(), nullptr);
         EXPECT_EQ(theTitle->menu()->title(), theTitle->text());
@@ -67,6 +70,13 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationAndHelpMenusInEnglish)
             {"Show All", "Show All", "unhideAllApplications", "", 0}, {"", "", "", "", 0},
             {"Quit Kesmor", "Quit Kesmor", "terminate", "Ctrl+Q", 0}});
     ExpectItems(theTitles[1]->menu(),
+        {{"NewMaze-Size2", "New 2×2×2×2 Maze", "resetMaze", "Ctrl+2", 2},
+            {"NewMaze-Size3", "New 3×3×3×3 Maze", "resetMaze", "Ctrl+3", 3},
+            {"NewMaze-Size4", "New 4×4×4×4 Maze", "resetMaze", "Ctrl+4", 4}, {"", "", "", "", 0},
+            {"Copy", "Copy", "commandCopyImage", "Ctrl+C", 0},
+            {"Save Image…", "Save Image…", "commandSaveImage", "Ctrl+S", 0}, {"", "", "", "", 0},
+            {"Full Screen", "Full Screen", "toggleFullScreen", "F11", 0}});
+    ExpectItems(theTitles[2]->menu(),
         {{"Kesmor Help", "Kesmor Help", "commandHelp", "F1", 1},
             {"Contact", "Contact", "commandHelp", "", 2}, {"", "", "", "", 0},
             {"Translators", "Translators", "commandHelp", "", 3},
@@ -134,7 +144,16 @@ TEST_F(LaunchedGame, KeyEquivalentsTypedInTheGameViewHideAndShowAll)
     EXPECT_TRUE(ProcessEventsUntil([this] { return view()->isAnimationRunning(); }));
 }
 
-TEST_F(LaunchedGame, AboutShowsTheProgramsNameVersionAndDescription)
+// The metainfo's copyright comment and homepage, as the About box must show them.
+QString FromMetainfo(const QString &aPattern)
+{
+    QFile theFile(KESMOR_METAINFO);
+    if (!theFile.open(QIODevice::ReadOnly))
+        return QString();
+    return QRegularExpression(aPattern).match(QString::fromUtf8(theFile.readAll())).captured(1);
+}
+
+TEST_F(LaunchedGame, AboutShowsTheProgramsNameVersionDescriptionCopyrightLicenceAndAddress)
 {
     ASSERT_TRUE(OpenMenu("Kesmor"));
     ASSERT_TRUE(ChooseItem("Kesmor", "About Kesmor"));
@@ -145,32 +164,63 @@ TEST_F(LaunchedGame, AboutShowsTheProgramsNameVersionAndDescription)
     EXPECT_TRUE(theAbout->text().contains("Kesmor"));
     EXPECT_TRUE(theAbout->text().contains(KESMOR_VERSION));
     EXPECT_TRUE(theAbout->text().contains(KESMOR_DESCRIPTION));
+    const QString theCopyright = FromMetainfo("<!-- (Copyright [^>]*) -->");
+    const QString theHomepage = FromMetainfo("<url type=\"homepage\">([^<]*)</url>");
+    ASSERT_TRUE(theCopyright.startsWith("Copyright 2026"));
+    ASSERT_TRUE(theHomepage.startsWith("https://"));
+    EXPECT_TRUE(theAbout->text().contains("<p>" + theCopyright + "</p>"));
+    EXPECT_TRUE(theAbout->text().contains("GPL-3.0-or-later"));
+    EXPECT_TRUE(theAbout->text().contains(Localized(u"AboutLicence").toHtmlEscaped()));
+    // The address is a link that opens in the browser.
+    EXPECT_TRUE(theAbout->text().contains(QString("<a href=\"%1\">%1</a>").arg(theHomepage)));
+    EXPECT_TRUE(theAbout->textInteractionFlags() & Qt::LinksAccessibleByMouse);
     EXPECT_FALSE(theAbout->isModal());  // the game goes on behind it
     theAbout->close();
 }
 
-TEST_F(LaunchedGame, CopyAndSaveAreTheWindowsShortcutsAndNoMenuItems)
+// The Game menu's items carry every key the window's own shortcuts had (the
+// desktop's keys for copy, save and full screen, all of them), and each key
+// has one owner: no other action of the program answers it.
+TEST_F(LaunchedGame, TheGameMenusItemsOwnTheWindowsKeys)
 {
-    for (QAction *theTitle : itsDelegate->mainMenu()->actions())
-        for (QAction *theItem : theTitle->menu()->actions()) {
-            EXPECT_NE(theItem->property("command"), "commandCopyImage");
-            EXPECT_NE(theItem->property("command"), "commandSaveImage");
-        }
-    struct {
-        const char *itsCommand;
-        QKeySequence itsKeys;
-    } const theCases[] = {
-        {"commandCopyImage", QKeySequence("Ctrl+C")}, {"commandSaveImage", QKeySequence("Ctrl+S")}};
+    const struct {
+        const char *itsItem;
+        QList<QKeySequence> itsKeys;
+        const char *itsFirstKey;  // the one the menu shows
+        Qt::ShortcutContext itsContext;
+    } theCases[] = {
+        {"NewMaze-Size2", {QKeySequence("Ctrl+2")}, "Ctrl+2", Qt::WindowShortcut},
+        {"NewMaze-Size3", {QKeySequence("Ctrl+3")}, "Ctrl+3", Qt::WindowShortcut},
+        {"NewMaze-Size4", {QKeySequence("Ctrl+4")}, "Ctrl+4", Qt::WindowShortcut},
+        {"Copy", QKeySequence::keyBindings(QKeySequence::Copy), "Ctrl+C", Qt::ApplicationShortcut},
+        {"Save Image…", QKeySequence::keyBindings(QKeySequence::Save), "Ctrl+S",
+            Qt::ApplicationShortcut},
+        {"Full Screen", KesmorWindowController::FullScreenKeys(), "F11", Qt::ApplicationShortcut},
+    };
+    QList<QAction *> theOthers;
+    for (QWidget *theWindow : QApplication::topLevelWidgets())
+        theOthers += theWindow->findChildren<QAction *>();
     for (const auto &c : theCases) {
-        QAction *theShortcut = window()->findChild<QAction *>(c.itsCommand);
-        ASSERT_NE(theShortcut, nullptr) << c.itsCommand;
-        EXPECT_TRUE(window()->actions().contains(theShortcut));
-        EXPECT_EQ(theShortcut->property("command"), c.itsCommand);
-        EXPECT_TRUE(theShortcut->shortcuts().contains(c.itsKeys));
-        EXPECT_TRUE(theShortcut->isEnabled());
-        EXPECT_TRUE(controller()->validateMenuItem(theShortcut));
-        EXPECT_FALSE(itsDelegate->validateMenuItem(theShortcut));
+        QAction *theItem = itemOf("Game", c.itsItem);
+        ASSERT_NE(theItem, nullptr) << c.itsItem;
+        EXPECT_EQ(theItem->shortcuts(), c.itsKeys) << c.itsItem;
+        EXPECT_EQ(theItem->shortcut(), QKeySequence(c.itsFirstKey)) << c.itsItem;
+        EXPECT_EQ(theItem->shortcutContext(), c.itsContext) << c.itsItem;
+        EXPECT_FALSE(itsDelegate->validateMenuItem(theItem)) << c.itsItem;
+        for (QAction *theOther : theOthers) {
+            if (theOther == theItem)
+                continue;
+            for (const QKeySequence &theKey : c.itsKeys) {
+                EXPECT_FALSE(theOther->shortcuts().contains(theKey))
+                    << c.itsItem << " shares " << qPrintable(theKey.toString()) << " with "
+                    << qPrintable(theOther->objectName());
+            }
+        }
     }
+    // The window keeps no shortcut of its own for a command the menu sends.
+    for (QAction *theAction : window()->actions())
+        EXPECT_FALSE(theAction->property("command").isValid())
+            << qPrintable(theAction->objectName());
 }
 
 // A program with no pages of its own: one menu with Quit, and a help

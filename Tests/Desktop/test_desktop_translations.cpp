@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kComponentId[] = "io.github.kesmor.Kesmor";
+const char kComponentId[] = "io.github.kesmor.kesmor";
 
 // The locale a desktop file and AppStream use for a dictionary's code; ""
 // for English, which the untranslated entries carry.
@@ -82,6 +82,7 @@ struct Metainfo {
     std::map<std::string, std::string> itsSummaries;
     std::map<std::string, std::set<std::string>> itsKeywords;
     std::map<std::string, int> itsDescriptionParagraphs;
+    std::map<std::string, std::string> itsCaptions;  // the screenshot's, by xml:lang
     std::set<std::string> itsLanguages;  // the <languages> list
 };
 
@@ -122,6 +123,8 @@ Metainfo ReadMetainfo()
             theInfo.itsSummaries[theLang] = Text();
         else if (theParent == "keywords" && theName == "keyword")
             theInfo.itsKeywords[theLang].insert(Text());
+        else if (theParent == "screenshot" && theName == "caption")
+            theInfo.itsCaptions[theLang] = Text();
         else if (theParent == "languages" && theName == "lang")
             theInfo.itsLanguages.insert(Text());
     }
@@ -176,6 +179,13 @@ TEST_P(ShippedLanguage, MetainfoDescribesTheGameInIt)
         << "the description's paragraphs in '" << theLocale << "'";
     EXPECT_TRUE(itsInfo.itsLanguages.count(theLocale.empty() ? "en" : theLocale))
         << "<languages> lacks '" << theLocale << "'";
+    ASSERT_TRUE(itsInfo.itsCaptions.count(theLocale))
+        << "the screenshot has no caption in '" << theLocale << "'";
+    EXPECT_FALSE(itsInfo.itsCaptions[theLocale].empty());
+    if (!theLocale.empty()) {
+        EXPECT_NE(itsInfo.itsCaptions[theLocale], itsInfo.itsCaptions[""])
+            << "the caption in '" << theLocale << "' is the English one";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ShippedLanguage, ::testing::ValuesIn(ShippedLocales()),
@@ -193,7 +203,7 @@ TEST(DesktopFiles, TranslateOnlyIntoShippedLanguages)
         for (const auto &theValue : theValues)
             EXPECT_TRUE(theShipped.count(theValue.first)) << theKey << "[" << theValue.first << "]";
     Metainfo theInfo = ReadMetainfo();
-    for (const auto *theTexts : {&theInfo.itsNames, &theInfo.itsSummaries})
+    for (const auto *theTexts : {&theInfo.itsNames, &theInfo.itsSummaries, &theInfo.itsCaptions})
         for (const auto &theText : *theTexts)
             EXPECT_TRUE(theShipped.count(theText.first)) << "xml:lang=" << theText.first;
     for (const auto &theKeywords : theInfo.itsKeywords)
@@ -212,6 +222,8 @@ TEST(DesktopFiles, OneIdNamesTheEntryItsIconAndTheMetainfo)
     EXPECT_EQ(theEntry["Icon"][""], kComponentId);
     EXPECT_EQ(theInfo.itsId, kComponentId);
     EXPECT_EQ(theInfo.itsLaunchable, std::string(kComponentId) + ".desktop");
+    // The id the program gives the desktop (its Wayland app id and icon name).
+    EXPECT_STREQ(KESMOR_APP_ID, kComponentId);
 }
 
 }  // namespace

@@ -2,14 +2,23 @@
 // The per-frame step: clamped clock, spin, the two simulations, and when the
 // animation loop needs a frame at all.
 #include "ErrorRecorder.h"
+#include "KesmorFrameMatrices.h"
+#include "KesmorKeyboard.h"
+#include "KesmorMaze.h"
+#include "KesmorMouse.h"
 #include "KesmorSimulation.h"
+#include "TarvexMatrices.h"
 #include "TarvexRotations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -181,3 +190,131 @@ TEST_F(Simulation, ANewModelStartsWithItsDefaultsAndASmallRandomSpin)
 }
 
 }  // namespace
+
+// The slow starting spin is drawn only as often as it shows. The motion is
+// checked through the renderer's own matrices (placement, orientation,
+// projection), not through the pacing's own arithmetic.
+class SpinPacing : public Simulation {
+protected:
+    static constexpr double kRefresh = 1.0 / 60.0;
+
+    // A maze as the first frame after it leaves it: no pulse (only the
+    // process's first maze has one), the redraw request taken.
+    void NewMaze(unsigned int aSize)
+    {
+        ResetMaze(md.get(), aSize);
+        SimulationEnd(md.get());
+        SimulationUpdate(md.get(), 0.0);
+    }
+
+    // The largest distance a node moves on the screen, in pixels, from the
+    // model's orientation after aSeconds of its spin.
+    double LargestNodeMotion(unsigned int aSize, double aSeconds)
+    {
+        Isometry theIncrement, theLater;
+        MakeIsometryFromVelocity(
+            GeometrySpherical, &md->itsAngularVelocity, &theIncrement, aSeconds);
+        ComposeIsometries(GeometrySpherical, &md->itsOrientation, &theIncrement, &theLater);
+        std::vector<std::array<double, 2>> theFirst = Screen(aSize, md->itsOrientation);
+        std::vector<std::array<double, 2>> theSecond = Screen(aSize, theLater);
+        double theLargest = 0.0;
+        for (size_t i = 0; i < theFirst.size(); i++)
+            theLargest = std::max(theLargest,
+                std::hypot(theSecond[i][0] - theFirst[i][0], theSecond[i][1] - theFirst[i][1]));
+        return theLargest;
+    }
+
+    std::vector<std::array<double, 2>> Screen(unsigned int aSize, const Isometry &anOrientation)
+    {
+        Isometry theKept = md->itsOrientation;
+        md->itsOrientation = anOrientation;
+        SetUpFrameMatrices(md.get(), aSize, aSize);
+        md->itsOrientation = theKept;
+        Matrix4 theTurned, theAll;
+        MultiplyMatrices(md->itsViewPlacement, md->itsOrientationMatrix, theTurned);
+        MultiplyMatrices(theTurned, md->itsProjection, theAll);
+        std::vector<std::array<double, 2>> thePoints;
+        const unsigned int n = md->itsMazeSize;
+        ForEachNode(n, [&](MazePoint p) {
+            const double s = GetScaled4DShear(n, md->its4DShear, p.w);
+            const Vector4 g = {p.x + s, p.y + s, p.z + s, 1.0};
+            Vector4 c;
+            RowVectorTimesMatrix(&g, theAll, &c);
+            thePoints.push_back({(c.x / c.w + 1.0) * 0.5 * aSize, (c.y / c.w + 1.0) * 0.5 * aSize});
+        });
+        return thePoints;
+    }
+};
+
+TEST_F(SpinPacing, TheStartingSpinMovesAtMostItsStepBetweenFramesAndNotMuchLess)
+{
+    struct Case {
+        unsigned int itsMazeSize, itsPixels;
+        Vector3 itsSpin;
+    };
+    // Spins that move the furthest node 0.4 to 1.5 px a refresh.
+    const Case theCases[] = {
+        {4, 1024, {0.02, -0.02, 0.02}}, {4, 2048, {0.01, -0.01, 0.01}}, {2, 1024, {0.0, 0.06, 0.0}},
+        {3, 512, {0.03, 0.01, -0.04}}, {4, 1024, {0.05, 0.0, 0.0}},  // about the line of sight
+    };
+    for (const Case &c : theCases) {
+        SCOPED_TRACE(
+            testing::Message() << "size " << c.itsMazeSize << ", " << c.itsPixels << " px");
+        NewMaze(c.itsMazeSize);
+        md->itsAngularVelocity = c.itsSpin;
+        const double theInterval =
+            SimulationFrameInterval(md.get(), c.itsPixels, c.itsPixels, 60.0);
+        ASSERT_GT(theInterval, kRefresh);
+        ASSERT_LT(theInterval, 1.0 / 15.0);
+        const double theMotion = LargestNodeMotion(c.itsPixels, theInterval);
+        EXPECT_LE(theMotion, kSpinStepPixels);
+        // The ball's and the goal's reach around the nodes is all the margin.
+        EXPECT_GE(theMotion, 0.85 * kSpinStepPixels);
+    }
+}
+
+TEST_F(SpinPacing, ASpinTooSlowToShowIsStillDrawnFifteenTimesASecondAndAFastOneEveryRefresh)
+{
+    NewMaze(3);
+    md->itsAngularVelocity = {0.0, 0.001, 0.0};
+    EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), 1.0 / 15.0);
+    // At 10 Hz a refresh is already longer than the slowest pace.
+    EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 10.0), 0.1);
+    md->itsAngularVelocity = {0.5, 0.5, 0.0};
+    EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+    md->itsAngularVelocity = {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0};
+    EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+}
+
+TEST_F(SpinPacing, EverythingButTheUntouchedStartingSpinKeepsTheDisplaysRate)
+{
+    const std::vector<std::pair<const char *, std::function<void(ModelData *)>>> theCases = {
+        {"a touch and a throw",
+            [](ModelData *m) {
+                HandleMouseDown(m, {0.0f, 0.0f, 1024.0f, 1024.0f}, 0.0);
+                m->itsDragInProgress = false;
+                m->itsRedrawNeeded = false;  // as the next frame leaves it
+                m->itsAngularVelocity = {0.02, -0.02, 0.02};
+            }},
+        {"a drag", [](ModelData *m) { m->itsDragInProgress = true; }},
+        {"the pulse", [](ModelData *m) { SimulationBegin(m, SimulationPulseSlider); }},
+        {"the goal's flash", [](ModelData *m) { SimulationBegin(m, SimulationFlashGoal); }},
+        {"a key's turn, still running", [](ModelData *m) { HandleTurnKey(m, TurnKeyRight); }},
+        {"a spin after a key's turn",
+            [](ModelData *m) {
+                HandleTurnKey(m, TurnKeyRight);
+                FinishKeyboardMotion(m);
+                m->itsRedrawNeeded = false;
+                m->itsAngularVelocity = {0.02, -0.02, 0.02};
+            }},
+    };
+    for (const auto &c : theCases) {
+        SCOPED_TRACE(c.first);
+        SetUp();
+        NewMaze(4);
+        md->itsAngularVelocity = {0.02, -0.02, 0.02};
+        ASSERT_GT(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+        c.second(md.get());
+        EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+    }
+}

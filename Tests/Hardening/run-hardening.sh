@@ -140,10 +140,13 @@ make_a_maze() {
     fail "no maze after pressing NewMaze-Size3"
 }
 
-# Picks item $2 (0 is the first) of the Help menu, the second in the menu bar of window $1.
+# Picks item $2 (0 is the first) of the Help menu, the third in the menu bar
+# of window $1 (after the application menu and the Game menu).
 pick_help_item() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove $((X + 12)) $((Y + 8)) click 1
+    sleep 0.5
+    xdotool key Right
     sleep 0.5
     xdotool key Right
     sleep 0.5

@@ -248,3 +248,54 @@ TEST(DisplayLinkParking, ParkingOffALinksThreadDoesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A longer interval asked by the callback: its own wake (the model's unlock)
+// does not cut it short, another thread's does, and the ticks after it keep
+// the refresh pace again.
+TEST(DisplayLinkInterval, ALongerIntervalHoldsTheNextTickUntilAnotherThreadWakesIt)
+{
+    std::atomic<int> theTicks {0};
+    std::atomic<bool> theLong {true};
+    DisplayLink *theLinkPointer = nullptr;
+    DisplayLink theLink([&] {
+        theTicks++;
+        if (theLong) {
+            DisplayLink::SetNextTickInterval(30.0);
+            theLinkPointer->wake();  // as the callback's own unlock does
+        }
+    });
+    theLinkPointer = &theLink;
+    theLink.setRefreshRate(100.0);
+    theLink.start();
+    while (theTicks == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(theTicks, 1);  // 30 refreshes would have passed
+
+    theLong = false;
+    theLink.wake();
+    const auto theDeadline = std::chrono::steady_clock::now() + 10s;
+    while (theTicks < 5 && std::chrono::steady_clock::now() < theDeadline)
+        std::this_thread::yield();
+    theLink.stop();
+    EXPECT_GE(theTicks, 5);  // woken, and ticking at the refresh rate again
+}
+
+TEST(DisplayLinkInterval, AStopEndsTheLongerWaitAndAnIntervalOffALinksThreadDoesNothing)
+{
+    DisplayLink::SetNextTickInterval(30.0);  // not a link's thread: nothing happens
+    std::atomic<int> theTicks {0};
+    DisplayLink theLink([&] {
+        theTicks++;
+        DisplayLink::SetNextTickInterval(30.0);
+    });
+    theLink.start();
+    while (theTicks == 0)
+        std::this_thread::yield();
+    theLink.stop();  // returns long before the 30 s, or the test times out
+    EXPECT_EQ(theTicks, 1);
+}
+
+}  // namespace

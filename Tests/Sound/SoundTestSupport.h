@@ -15,11 +15,13 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,56 @@ public:
         sf_close(theFile);
         return theResult;
     }
+};
+
+// Standard error goes to a file for as long as this lives, so a test sees
+// every line written there, by us or by a library, from any thread.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        itsFile = std::tmpfile();
+        itsSaved = dup(STDERR_FILENO);
+        if (itsFile != nullptr && itsSaved >= 0)
+            dup2(fileno(itsFile), STDERR_FILENO);
+    }
+    ~StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        if (itsSaved >= 0) {
+            dup2(itsSaved, STDERR_FILENO);
+            close(itsSaved);
+        }
+        if (itsFile != nullptr)
+            std::fclose(itsFile);
+    }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    // The lines written so far, blank ones included.
+    std::vector<std::string> lines() const
+    {
+        std::fflush(stderr);
+        std::string theText;
+        if (itsFile != nullptr) {
+            char theBuffer[4096];
+            ssize_t theCount;
+            for (off_t theAt = 0;
+                 (theCount = pread(fileno(itsFile), theBuffer, sizeof theBuffer, theAt)) > 0;
+                 theAt += theCount)
+                theText.append(theBuffer, size_t(theCount));
+        }
+        std::vector<std::string> theLines;
+        std::istringstream theStream(theText);
+        for (std::string theLine; std::getline(theStream, theLine);)
+            theLines.push_back(theLine);
+        return theLines;
+    }
+
+private:
+    std::FILE *itsFile = nullptr;
+    int itsSaved = -1;
 };
 
 // Interleaved stereo, as the device would receive it.

@@ -28,6 +28,7 @@ protected:
         ShutDownAudio();
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("ALSA_CONFIG_PATH");
     }
     void StartWithDriver(const char *aDriver)
     {
@@ -51,6 +52,7 @@ TEST_F(DeviceAudio, DiskDriverReceivesMazeSolved)
 {
     std::string theRecording = (itsResources.root() / "device.raw").string();
     setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
+    StandardErrorCapture theStandardError;
     StartWithDriver("disk");
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
     ASSERT_TRUE(AudioHasMusicPlayer());
@@ -58,6 +60,7 @@ TEST_F(DeviceAudio, DiskDriverReceivesMazeSolved)
     PlaySound(u"MazeSolved.mid");
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ShutDownAudio();
+    EXPECT_EQ(theStandardError.lines(), std::vector<std::string> {});  // nor does SDL log its file
 
     std::ifstream theFile(theRecording, std::ios::binary);
     std::string theBytes((std::istreambuf_iterator<char>(theFile)), {});
@@ -84,6 +87,60 @@ TEST_F(DeviceAudio, ADriverThatCannotOpenMakesWayForTheDummyOne)
     PlaySound(u"MazeSolved.mid");
     PlayTwoTonesAndWaitForTheKeeper();
     EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+const std::string kNoSoundStart = "no sound device could be opened (";
+const std::string kNoSoundEnd = "); playing without sound";
+
+bool IsTheNoSoundNotice(const std::string &aLine)
+{
+    const std::string theStart = program_invocation_short_name + (": " + kNoSoundStart);
+    return aLine.size() > theStart.size() + kNoSoundEnd.size()
+        && aLine.compare(0, theStart.size(), theStart) == 0
+        && aLine.compare(aLine.size() - kNoSoundEnd.size(), kNoSoundEnd.size(), kNoSoundEnd) == 0;
+}
+
+// A machine without a sound card, whatever this one has: ALSA with a
+// configuration that defines no device, as SDL finds it. ALSA's own account
+// of why stays off the terminal; the game says once that it plays without
+// sound, and the sounds still run their course, also after the device's rest.
+TEST_F(DeviceAudio, WithoutASoundCardTheGameSaysSoOnceAndTheLibrariesKeepQuiet)
+{
+    const std::filesystem::path theNoCards = itsResources.root() / "alsa-without-cards.conf";
+    std::ofstream(theNoCards) << "# no cards, no devices\n";
+    setenv("ALSA_CONFIG_PATH", theNoCards.c_str(), 1);
+    StandardErrorCapture theStandardError;
+    StartWithDriver("alsa");
+    ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_TRUE(AudioHasMusicPlayer());
+    PlayTwoTonesAndWaitForTheKeeper();
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    PlayTwoTonesAndWaitForTheKeeper();
+    ShutDownAudio();
+
+    const std::vector<std::string> theLines = theStandardError.lines();
+    ASSERT_EQ(theLines.size(), 1u) << ::testing::PrintToString(theLines);
+    EXPECT_TRUE(IsTheNoSoundNotice(theLines[0])) << theLines[0];
+    EXPECT_NE(theLines[0].find("ALSA"), std::string::npos) << "SDL's reason names the driver";
+    EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+// With no driver named, SDL picks one itself: whatever this machine has, the
+// terminal gets no more than the one notice (this one has no sound server or
+// card, and ALSA would otherwise explain that in eight lines).
+TEST_F(DeviceAudio, WithTheDriverSdlPicksTheTerminalGetsAtMostTheOneNotice)
+{
+    unsetenv("SDL_AUDIODRIVER");
+    StandardErrorCapture theStandardError;
+    SetUpAudio();
+    WaitUntilAudioIsReady();
+    PlayTwoTonesAndWaitForTheKeeper();
+    ShutDownAudio();
+
+    const std::vector<std::string> theLines = theStandardError.lines();
+    EXPECT_LE(theLines.size(), 1u) << ::testing::PrintToString(theLines);
+    for (const std::string &theLine : theLines)
+        EXPECT_TRUE(IsTheNoSoundNotice(theLine)) << theLine;
 }
 
 // Quiet, the device closes, so SDL's thread stops feeding it silence; the
@@ -126,6 +183,43 @@ TEST_F(DeviceAudio, AQuietStretchOfASoundKeepsTheDeviceOpenToItsEnd)
     PlaySound(u"Quiet.wav");
     EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 5.0));
     EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+}
+
+// A voice that still sounds keeps the device open however softly it sounds:
+// an organ's note, held with no note-off past the end of its file, at a
+// level below any that could pass for sound. The device is fed it for as
+// long as it lasts (here until the end of the test), never closed on it.
+TEST_F(DeviceAudio, AVoiceStillSoundingHoweverSoftlyKeepsTheDeviceOpen)
+{
+    // Organ (program 19), volume 8, A4 at velocity 8, and the end of the track.
+    itsResources.write("SoftOrgan.mid",
+        std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0F"
+                    "\x00\xC0\x13\x00\xB0\x07\x08\x00\x90\x45\x08\x00\xFF\x2F\x00",
+            37));
+    const std::filesystem::path theRecording = itsResources.root() / "device.raw";
+    setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
+    StartWithDriver("disk");
+    ASSERT_TRUE(AudioHasMusicPlayer());
+    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+
+    PlaySound(u"SoftOrgan.mid");
+    const uintmax_t theBytes = 3 * kMixerSampleRate * kMixerChannels * sizeof(float);
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] {
+            std::error_code theError;
+            return std::filesystem::file_size(theRecording, theError) >= theBytes;
+        },
+        30.0))
+        << "the device stopped being fed";
+    EXPECT_TRUE(AudioDeviceIsOpen());
+    ShutDownAudio();
+
+    std::ifstream theFile(theRecording, std::ios::binary);
+    std::string theData((std::istreambuf_iterator<char>(theFile)), {});
+    std::vector<float> theSamples(theData.size() / sizeof(float));
+    std::memcpy(theSamples.data(), theData.data(), theSamples.size() * sizeof(float));
+    EXPECT_LT(Peak(theSamples), 1e-5f);  // below the level the device takes for sound
+    EXPECT_GT(ToneAmplitude(theSamples, 440, 2.0, 3.0), 1e-8);  // and still there
 }
 
 // The close that the quiet after the prestart file asked for comes through

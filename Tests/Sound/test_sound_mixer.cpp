@@ -7,6 +7,7 @@
 #include "SoundKeeper.h"
 #include "SoundTestSupport.h"
 #include "TarvexSound.h"
+#include "TarvexSoundFont.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,56 @@ TEST_F(PulledAudio, WithoutASoundFontMidiIsSkippedButWavPlays)
     EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
     PlaySound(u"Tone440.wav");
     EXPECT_NEAR(ToneAmplitude(PullSeconds(0.5), 440, 0.05, 0.45), 0.25, 0.02);
+    EXPECT_TRUE(itsErrors.errors().empty());
+}
+
+// A SoundFont that is there but cannot be read: the libraries keep quiet, the
+// player says so in one line, and the sound effects play on without music.
+TEST_F(PulledAudio, ADamagedSoundFontIsSaidInOneLineAndWavsStillPlay)
+{
+    std::string theSystemsFont;
+    if (std::ifstream theFile {DefaultSoundFontPath(), std::ios::binary})
+        theSystemsFont.assign(std::istreambuf_iterator<char>(theFile), {});
+    std::string theGarbage(5000, '\0');
+    for (size_t i = 0; i < theGarbage.size(); i++)
+        theGarbage[i] = char((i * 2654435761u) >> 13);
+    const std::string theHeader("RIFF\xF4\xFF\xFF\x0Fsfbk", 12);
+    const struct {
+        const char *itsName;
+        std::string itsBytes;
+    } theCases[] = {
+        {"cut short",
+            theSystemsFont.empty() ? theHeader + "LIST" : theSystemsFont.substr(0, 100000)},
+        {"cut before its presets",
+            theSystemsFont.substr(
+                0, theSystemsFont.size() - std::min<size_t>(theSystemsFont.size(), 64))},
+        {"garbage", theGarbage},
+        {"empty", ""},
+        {"header only", theHeader},
+        {"a sound, not a SoundFont", itsResources.read("Tone440.wav")},
+    };
+    for (const auto &theCase : theCases) {
+        SCOPED_TRACE(theCase.itsName);
+        // The system's sounds folder, as the SoundFont search sees it.
+        const std::filesystem::path theSystem = itsResources.root() / "system-sounds";
+        std::filesystem::create_directories(theSystem / "sf2");
+        std::ofstream(theSystem / "sf2/default-GM.sf2", std::ios::binary) << theCase.itsBytes;
+        const std::string theFont = FindSoundFontIn(theSystem.string());
+        ASSERT_EQ(theFont, (theSystem / "sf2/default-GM.sf2").string());
+        {
+            StandardErrorCapture theStandardError;
+            StartAudio(theFont.c_str());
+            EXPECT_EQ(theStandardError.lines(),
+                std::vector<std::string> {std::string(program_invocation_short_name)
+                    + ": cannot read the SoundFont " + theFont + "; playing without music"});
+        }
+        EXPECT_FALSE(AudioHasMusicPlayer());
+        PlaySound(u"MazeSolved.mid");
+        EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
+        PlaySound(u"Tone440.wav");
+        EXPECT_NEAR(ToneAmplitude(PullSeconds(0.5), 440, 0.05, 0.45), 0.25, 0.02);
+        ShutDownAudio();
+    }
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 

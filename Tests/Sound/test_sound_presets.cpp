@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +64,23 @@ TEST(MidiPresets, AFileCutShortGivesWhatCameBeforeTheCut)
     EXPECT_EQ(Scan(theFile.substr(0, theFile.size() - 6)), (Presets {{0, 46}, {0, 9}}));
     EXPECT_EQ(Scan(std::string("MTrk\xFF\xFF\xFF\xFF", 8)), Presets {});
     EXPECT_EQ(Scan(std::string()), Presets {});
+}
+
+// Data bytes are below 128: a byte with the high bit set where a program or
+// a bank belongs is no preset, and the events after it cannot be trusted.
+TEST(MidiPresets, AStatusByteWhereDataBelongsEndsTheScan)
+{
+    struct {
+        const char *itsName;
+        std::string itsTrack;
+    } const theCases[] = {
+        {"program", std::string("\x00\xC0\x2E\x00\xC1\xAB\x00\xC2\x30", 9)},
+        {"bank", std::string("\x00\xC0\x2E\x00\xB1\x00\x90\x00\xC1\x05", 10)},
+        {"bank select's controller", std::string("\x00\xC0\x2E\x00\xB1\x80\x01\x00\xC1\x05", 10)},
+        {"second byte of a note", std::string("\x00\xC0\x2E\x00\x91\x3C\xC1\x00\xC2\x30", 10)},
+    };
+    for (const auto &c : theCases)
+        EXPECT_EQ(Scan(MidiFile(c.itsTrack)), (Presets {{0, 46}})) << c.itsName;
 }
 
 TEST(MidiPresets, TheFlourishPlaysHarpGlockenspielStringsAndPiano)
@@ -117,6 +138,106 @@ void ExpectTheSameMusicWithOnlyThePlayedPresets(const std::string &aSoundFont)
     for (size_t i = 0; i < theSounds[0].size(); i++)
         theDifferent += theSounds[0][i] != theSounds[1][i];
     EXPECT_EQ(theDifferent, 0u) << aSoundFont;
+}
+
+// Counts the reads of one file, as the kernel reports them: FluidSynth
+// reads a preset's samples from the SoundFont file when it first needs them.
+class FileReads {
+public:
+    explicit FileReads(const std::filesystem::path &aPath)
+        : itsWatch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (itsWatch >= 0)
+            inotify_add_watch(itsWatch, aPath.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileReads()
+    {
+        if (itsWatch >= 0)
+            close(itsWatch);
+    }
+    FileReads(const FileReads &) = delete;
+    FileReads &operator=(const FileReads &) = delete;
+
+    bool isWatching() const { return itsWatch >= 0; }
+    // The opens and reads since the last call.
+    int take()
+    {
+        int theCount = 0;
+        alignas(inotify_event) char theBuffer[4096];
+        ssize_t theLength;
+        while ((theLength = read(itsWatch, theBuffer, sizeof theBuffer)) > 0)
+            for (char *theAt = theBuffer; theAt < theBuffer + theLength;) {
+                const auto *theEvent = reinterpret_cast<const inotify_event *>(theAt);
+                theCount += (theEvent->mask & (IN_OPEN | IN_ACCESS)) != 0;
+                theAt += sizeof(inotify_event) + theEvent->len;
+            }
+        return theCount;
+    }
+
+private:
+    int itsWatch;
+};
+
+// The game's sound set up on a copy of the system's SoundFont whose reads are
+// counted, the prestart file played as at launch.
+class WatchedSoundFont : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        if (!std::filesystem::is_regular_file(DefaultSoundFontPath()))
+            GTEST_SKIP() << "no General MIDI SoundFont on this system";
+        itsFont = itsResources.root() / "Font.sf2";
+        std::filesystem::copy_file(DefaultSoundFontPath(), itsFont);
+        // Notes on the drum channel and on channel 5, with no program change.
+        itsResources.write("NoPrograms.mid",
+            MidiFile(std::string(
+                "\x00\x99\x24\x64\x00\x94\x3C\x64\x83\x60\x89\x24\x40\x00\x84\x3C\x40", 17)));
+        itsReads = std::make_unique<FileReads>(itsFont);
+        ASSERT_TRUE(itsReads->isWatching());
+        SetUpAudioWith(AudioOptions {AudioOutputPulled, itsFont.c_str()});
+        WaitUntilAudioIsReady();
+        ASSERT_TRUE(AudioHasMusicPlayer());
+        PullSeconds(0.6);
+        // The SoundFont is read at set-up, and the watch sees it.
+        ASSERT_GT(itsReads->take(), 0);
+    }
+    void TearDown() override { ShutDownAudio(); }
+
+    SoundResources itsResources;
+    std::filesystem::path itsFont;
+    std::unique_ptr<FileReads> itsReads;
+};
+
+// The samples of every preset the game plays are in memory before its first
+// MIDI file plays, so that the device's thread never waits on the disk.
+TEST_F(WatchedSoundFont, TheGamesPresetsAreReadBeforeTheFirstMidiPlays)
+{
+    PlaySound(u"MazeSolved.mid");
+    std::vector<float> theSound = PullSeconds(3.0);
+    EXPECT_GT(Rms(theSound), 0.01);
+    EXPECT_EQ(itsReads->take(), 0) << "the SoundFont was read while the music played";
+}
+
+// When a file ends, and when the next starts, the channels keep the presets
+// they had, and those that no file set up keep none: a reset of the synth
+// would select the default ones (a piano everywhere, a drum kit on the drum
+// channel) and read their samples, which nothing plays.
+TEST_F(WatchedSoundFont, AfterAFileEndsTheChannelsKeepTheirPresets)
+{
+    PlaySound(u"MazeSolved.mid");
+    // To its end, and the player's: it waits for its last voice to go, which
+    // rings on for seconds below -100 dBFS, then two seconds more for the
+    // reverb, before it calls the file done. Pulled, that takes no time.
+    double theQuietSeconds = 0;
+    for (double theSeconds = 0; theQuietSeconds < 20 && theSeconds < 120; theSeconds += 0.5)
+        theQuietSeconds = IsSilent(PullSeconds(0.5)) ? theQuietSeconds + 0.5 : 0;
+    ASSERT_GE(theQuietSeconds, 20);
+    PlaySound(u"NoPrograms.mid");
+    EXPECT_TRUE(IsSilent(PullSeconds(1.0))) << "a channel fell back to a default preset";
+    PlaySound(u"MazeSolved.mid");
+    EXPECT_GT(Rms(PullSeconds(3.0)), 0.01);
+    EXPECT_EQ(itsReads->take(), 0) << "the SoundFont was read after the set-up";
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ const Char16 *const kKeys[] = {u"WindowTitle", u"Failed to get pixel format", u"
     u"NewMaze-Size3", u"NewMaze-Size4", u"4D Shear", u"Kesmor", u"About Kesmor", u"Sound Effects",
     u"Colour-Blind Palette", u"Hide Kesmor", u"Hide Others", u"Show All", u"Quit Kesmor", u"Help",
     u"Kesmor Help", u"Contact", u"Translators", u"NSF", u"DefaultFileName", u"WidthLabel",
-    u"HeightLabel"};
+    u"HeightLabel", u"Game", u"Copy", u"Save Image…", u"Full Screen", u"EmptyViewHint",
+    u"AboutLicence"};
 
 // The codes of the dictionaries in the resource folder the tests were given.
 std::set<std::string> ShippedCodes()
@@ -65,6 +66,11 @@ TEST(ShippedDictionaries, EachParsesAndDefinesEveryKey)
                 << "missing key " << std::string(theKey, theKey + Strlen16(theKey));
             EXPECT_FALSE(theText.empty());
         }
+        // The About box's licence line names the licence by its SPDX name.
+        EXPECT_NE(std::u16string(GetLocalizedText(u"AboutLicence")).find(u"GPL-3.0-or-later"),
+            std::u16string::npos);
+        // The item opens a panel: it ends in an ellipsis.
+        EXPECT_EQ(std::u16string(GetLocalizedText(u"Save Image…")).back(), u'…');
         // The application menu carries the game's name in every language.
         for (const Char16 *theKey : {u"Kesmor", u"About Kesmor", u"Hide Kesmor", u"Quit Kesmor"})
             EXPECT_NE(

@@ -150,10 +150,13 @@ TEST_F(ControlPanel, ControlsKeepTheirDistanceFromThePanelsTop)
 
 TEST_F(ControlPanel, ThePanelShowsTheWindowsLightBlueAndTheContentIsNoSmallerThan608By256)
 {
-    // Below the caption the panel is empty: what the screen shows there is
-    // the window's own background.
+    // Below the caption and the empty view's hint the panel is empty: what
+    // the screen shows there is the window's own background.
     QWidget *thePanel = itsController->controlPanel();
-    const QRect theEmpty(thePanel->mapToGlobal(QPoint(10, 220)), QSize(thePanel->width() - 20, 40));
+    const int theTop = itsController->emptyViewHint()->geometry().bottom() + 10;
+    ASSERT_LT(theTop + 40, thePanel->height());
+    const QRect theEmpty(
+        thePanel->mapToGlobal(QPoint(10, theTop)), QSize(thePanel->width() - 20, 40));
     const QImage thePicture =
         QGuiApplication::primaryScreen()
             ->grabWindow(0, theEmpty.x(), theEmpty.y(), theEmpty.width(), theEmpty.height())

@@ -4,9 +4,12 @@
 # the installed program under a virtual display, press "NewMaze-Size3" where
 # the button is on screen, check the picture, turn the maze by dragging, then
 # close the window and expect exit status 0.
-# Usage: run-e2e.sh BUILD_DIR
+# With --installed, the program already installed (the Debian package's
+# autopkgtest) on the display the caller gives (xvfb-run).
+# Usage: run-e2e.sh BUILD_DIR | run-e2e.sh --installed PROGRAM
 set -eu
-BUILD_DIR=$(cd "$1" && pwd)
+PROGRAM=""
+if [ "$1" = "--installed" ]; then PROGRAM=$2; else BUILD_DIR=$(cd "$1" && pwd); fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d)
 PID=""; XVFB=""
@@ -18,23 +21,31 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "e2e: $*" >&2; exit 1; }
 
-cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >/dev/null
-
-# A display of our own, found free by Xvfb itself.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-DISPLAY=":$(cat "$WORK/display")"; export DISPLAY
+if [ -z "$PROGRAM" ]; then
+    cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >/dev/null
+    PROGRAM="$WORK/prefix/bin/kesmor"
+    # The installed desktop entry names the program by its full path in the
+    # prefix, which need not be on anyone's PATH: that program is what runs here.
+    ENTRY="$WORK/prefix/share/applications/io.github.kesmor.kesmor.desktop"
+    grep -qx "Exec=$PROGRAM" "$ENTRY" || fail "$ENTRY does not start $PROGRAM: $(grep '^Exec=' "$ENTRY")"
+    # A display of our own, found free by Xvfb itself.
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+    XVFB=$!
+    for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+    DISPLAY=":$(cat "$WORK/display")"; export DISPLAY
+fi
+[ -n "${DISPLAY:-}" ] || fail "no display"
 
 mkdir -m 700 "$WORK/runtime"
 # A sanitizer build of the game is checked for memory errors here, not for the
 # display libraries' leaks at exit.
 env -u KESMOR_RESOURCE_DIR ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
-    SDL_AUDIODRIVER=dummy LANGUAGE=en LANG=C.UTF-8 "$WORK/prefix/bin/kesmor" >"$WORK/log" 2>&1 &
+    SDL_AUDIODRIVER=dummy LANGUAGE=en LANG=C.UTF-8 "$PROGRAM" >"$WORK/log" 2>&1 &
 PID=$!
 
 WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kesmor$' | head -n 1) \
     || fail "no game window appeared"
+[ "$(readlink "/proc/$PID/exe")" = "$(readlink -f "$PROGRAM")" ] || fail "the window is not $PROGRAM's"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X Y WIDTH HEIGHT
 # The game view is square beside the 352-point panel; above both, the menu bar.

@@ -13,6 +13,7 @@
 #include "TarvexMixer.h"
 #include "TarvexResources.h"
 #include "TarvexSound.h"
+#include "TarvexSoundNotices.h"
 
 #include <QObject>
 #include <QString>
@@ -31,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,8 @@ struct AudioState {
     bool itsCloseIsAsked = false;  // of the main thread, once per quiet spell
     double itsReopenTime = -1;  // when PlaySound last opened the device again
     double itsReopenLatency = -1;  // from then to the first sample that sounded
+    // Said once per set-up that the system's device did not open.
+    std::atomic<bool> itsHasSaidNoSound {false};
 
     // Main thread only.
     bool itsIsSetUp = false;
@@ -161,6 +165,11 @@ SDL_AudioDeviceID OpenDevice()
             return theDevice;
         SDL_AudioQuit();
     }
+    if (!gAudio.itsHasSaidNoSound.exchange(true)) {
+        std::string theNotice = "no sound device could be opened (" + std::string(SDL_GetError())
+            + "); playing without sound";
+        SaySoundNotice(theNotice.c_str());
+    }
     // No sound server or card: the dummy driver still consumes the samples
     // in real time, so sounds end and are let go as they would be.
     if (SDL_AudioInit("dummy") == 0) {
@@ -198,6 +207,7 @@ std::vector<std::pair<int, int>> PresetsTheGamePlays()
 // the SoundFont loads; the synth is published only once it can sound.
 void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath, bool aLoadsOnlyPlayedPresets)
 {
+    SoundLibrariesQuietOnThisThread theQuiet;
     bool theHasOutput = true;
     if (anOutput == AudioOutputDevice) {
         SDL_AudioDeviceID theDevice = OpenDevice();
@@ -233,6 +243,14 @@ void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath, bool aLoadsOnly
         if (theSynth != nullptr && IsRegularFile(aSoundFontPath.c_str()))
             theFont = fluid_synth_sfload(
                 theSynth, aSoundFontPath.c_str(), aLoadsOnlyPlayedPresets ? 0 : 1);
+        // A SoundFont that is missing means none is installed: nothing to say.
+        struct stat theInfo;
+        if (theSynth != nullptr && theFont == FLUID_FAILED
+            && stat(aSoundFontPath.c_str(), &theInfo) == 0) {
+            std::string theNotice =
+                "cannot read the SoundFont " + aSoundFontPath + "; playing without music";
+            SaySoundNotice(theNotice.c_str());
+        }
         if (theSynth != nullptr && theFont == FLUID_FAILED) {
             delete_fluid_synth(theSynth);
             theSynth = nullptr;
@@ -399,13 +417,6 @@ bool PlayWavFile(const Char16 *aFileName)
     return true;
 }
 
-void DropFluidSynthMessages()
-{
-    // A file that cannot be parsed plays nothing and says nothing.
-    for (int theLevel : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(theLevel, nullptr, nullptr);
-}
-
 }  // namespace
 
 void SetUpAudio(void)
@@ -418,7 +429,8 @@ void SetUpAudioWith(const AudioOptions &anOptions)
     if (gAudio.itsIsSetUp)
         return;
     gAudio.itsIsSetUp = true;
-    DropFluidSynthMessages();
+    QuietenSoundLibraries();
+    gAudio.itsHasSaidNoSound.store(false);
     gAudio.itsMainThread = std::make_unique<QObject>();
     {
         std::lock_guard<std::mutex> theGuard(gAudio.itsLock);

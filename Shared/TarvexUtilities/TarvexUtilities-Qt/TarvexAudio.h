@@ -7,7 +7,10 @@
 // No SoundFont, or no audio output at all, means there is no music player:
 // MIDI files are then skipped without a word. When the system's audio device
 // cannot be opened, SDL's dummy driver stands in, so sounds still run their
-// course and the keeper still lets them go.
+// course and the keeper still lets them go. A SoundFont that is there but
+// cannot be read, and a device that does not open, are each told once in a
+// line on standard error; the libraries' own messages are not
+// (TarvexSoundNotices.h).
 //
 // Everything here is called on the main thread. The SoundFont is loaded and
 // the device opened on a thread of their own so that the window need not

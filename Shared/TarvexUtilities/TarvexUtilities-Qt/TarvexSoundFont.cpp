@@ -68,6 +68,9 @@ void ScanTrack(const unsigned char *anAt, const unsigned char *anEnd,
             int theDataCount = (theKind == 0xC0 || theKind == 0xD0) ? 1 : 2;
             if (anEnd - anAt < theDataCount)
                 return;
+            // A status byte where data belongs: a program 171 is no preset.
+            if ((anAt[0] & 0x80) != 0 || (theDataCount == 2 && (anAt[1] & 0x80) != 0))
+                return;
             if (theKind == 0xB0 && anAt[0] == 0)
                 theBanks[theChannel] = anAt[1];
             if (theKind == 0xC0) {

@@ -21,5 +21,6 @@ const char *DefaultSoundFontPath(void);
 // The presets (bank, program) that a standard MIDI file's program changes
 // select, each once, in the order they come: the bank is the channel's last
 // bank select (MSB), 128 on the drum channel (10, numbered 9 from 0), as
-// FluidSynth counts them. Stops quietly where the file is cut short.
+// FluidSynth counts them. Stops quietly where the file is cut short, and at
+// the first event that is not well-formed.
 std::vector<std::pair<int, int>> PresetsOfMidiFile(const unsigned char *aBytes, size_t aCount);

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Two short animations of their own that help a player find their way, drawn
+// in the picture only (the maze in the record is never changed): the hint,
+// which flashes the next track from the ball toward the goal, and "show ball
+// and goal", which blinks both. Neither touches the timed simulations
+// (SimulationType); SimulationUpdate advances them and SimulationWantsUpdates
+// asks for frames while one runs. A still picture with neither running is
+// drawn exactly as without them.
+#pragma once
+
+#include "KesmorModelData.h"
+
+constexpr double kHintDuration = 1.0;  // seconds
+constexpr double kBallAndGoalBlinkDuration = 1.0;
+
+// Starts the hint's flash on the next track toward the goal; false, and no
+// change, when there is none (no maze, the ball on the goal or held). A hint
+// counts as help: the solve is then no best time.
+bool StartHint(ModelData *md);
+// Starts the ball's and the goal's blink; false with no maze.
+bool StartBallAndGoalBlink(ModelData *md);
+// Advances both by aStep seconds, ending each after its duration.
+void AdvanceHighlights(ModelData *md, double aStep);
+bool HighlightIsRunning(const ModelData *md);
