@@ -58,8 +58,6 @@ public:
     // The zoomed content rectangle for a default content rectangle.
     static QRect StandardContentRect(const QRect &aDefaultContent);
 
-protected:
-
 private:
     void applyFrames();
     // The hint and the commands follow the model's maze.
