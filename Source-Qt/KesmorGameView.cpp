@@ -6,6 +6,8 @@
 #include "KesmorModelData.h"
 #include "KesmorMouse.h"
 #include "TarvexImage.h"
+#include "TarvexLanguage.h"
+#include "TarvexStringQt.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -20,10 +22,63 @@ KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
 {
 }
 
+KesmorGameView::~KesmorGameView()
+{
+    // Before the base class goes: the display-link thread may still unlock.
+    setUnlockObserver(nullptr);
+}
+
 void KesmorGameView::embedIn(QWidget *aParent)
 {
     TarvexViewQt::embedIn(aParent);
     widget()->installEventFilter(this);
+    languageDidChange();
+    setUnlockObserver([this](ModelData *md) { noteGameState(md); });
+}
+
+namespace {
+
+QString Localized(const Char16 *aKey)
+{
+    return GetQStringFromZeroTerminatedString(GetLocalizedText(aKey));
+}
+
+}  // namespace
+
+QString KesmorGameView::AccessibleDescription(uint32_t aMazeSize, bool aSolved)
+{
+    if (aMazeSize == 0)
+        return Localized(u"GameViewNoMaze");
+    const QString theSide = QString::number(aMazeSize);
+    const QString theSize = QStringList {theSide, theSide, theSide, theSide}.join(QChar(0x00D7));
+    return Localized(aSolved ? u"GameViewSolved" : u"GameViewUnsolved").arg(theSize);
+}
+
+void KesmorGameView::languageDidChange()
+{
+    if (widget() == nullptr)
+        return;
+    widget()->setAccessibleName(Localized(u"GameViewName"));
+    updateAccessibleDescription();
+}
+
+void KesmorGameView::noteGameState(const ModelData *md)
+{
+    // Whether a maze is solved means nothing before the first one.
+    const int theState =
+        md->itsMazeSize == 0 ? 0 : (int)md->itsMazeSize * 2 + (md->itsMazeIsSolved ? 1 : 0);
+    if (itsDescribedState.exchange(theState) != theState)
+        QMetaObject::invokeMethod(
+            this, [this] { updateAccessibleDescription(); }, Qt::QueuedConnection);
+}
+
+void KesmorGameView::updateAccessibleDescription()
+{
+    const int theState = itsDescribedState.load();
+    if (widget() == nullptr || theState < 0)
+        return;
+    widget()->setAccessibleDescription(
+        AccessibleDescription((uint32_t)theState / 2, (theState & 1) != 0));
 }
 
 ErrorText KesmorGameView::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted,

@@ -8,12 +8,19 @@
 // in the palette's highlight colour shows that the view has the keyboard,
 // once the keyboard is in use there (Tab, or one of the view's keys): a
 // player who only uses the mouse never sees it.
+//
+// To a screen reader the view is a canvas named "GameViewName" whose
+// description says which maze is shown and whether it is solved; it follows
+// the game from whichever thread changes it.
 #pragma once
 
 #include "KesmorMouse.h"
 #include "TarvexFocusFrame.h"
 #include "TarvexViewQt.h"
 
+#include <QString>
+
+#include <atomic>
 #include <memory>
 
 class KesmorGameView : public TarvexViewQt {
@@ -21,6 +28,7 @@ class KesmorGameView : public TarvexViewQt {
 public:
     // Opaque, with a depth buffer and multisampling; no stereo, no stencil.
     explicit KesmorGameView(std::shared_ptr<TarvexModel> aModel);
+    ~KesmorGameView() override;
 
     // The mouse event's place in the view (points, y upwards) and the view's size.
     MouseLocation mouseLocation(const QMouseEvent *anEvent) const;
@@ -30,6 +38,11 @@ public:
     void embedIn(QWidget *aParent);
 
     const TarvexFocusFrame &focusFrame() const { return *itsFocusFrame; }
+
+    // The name and description in the current language.
+    void languageDidChange();
+    // The description for a maze size (0: none yet) and whether it is solved.
+    static QString AccessibleDescription(uint32_t aMazeSize, bool aSolved);
 
 protected:
     ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
@@ -47,7 +60,12 @@ private:
     // A game key for the model: true when the key is one of the view's.
     bool handleGameKey(const QKeyEvent *anEvent);
     void showFocusFrameIfKeyboardInUse();
+    // Any thread, the model locked: the main thread retells a changed game.
+    void noteGameState(const ModelData *md);
+    void updateAccessibleDescription();
 
     std::unique_ptr<TarvexFocusFrame> itsFocusFrame;
     bool itsKeyboardIsInUse = false;  // since the last mouse press in the view
+    // The maze size times two, plus one when solved; -1 before the first look.
+    std::atomic<int> itsDescribedState {-1};
 };

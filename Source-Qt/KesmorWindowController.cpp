@@ -4,6 +4,8 @@
 #include "KesmorGameView.h"
 #include "KesmorMaze.h"
 #include "KesmorSlider.h"
+#include "TarvexAccessible.h"
+#include "TarvexFocusFrame.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
 #include "TarvexWindowQt.h"
@@ -112,6 +114,7 @@ void KesmorWindowController::createSubviews()
     itsMainView = itsKesmorGameView;
 
     itsControlPanelView = new TarvexAutoresizingView(theContent);
+    SetAccessibleRole(itsControlPanelView, QAccessible::Pane);
     itsGameViewFrame = {0, 0, W - kControlPanelWidth, H};
     itsControlPanelFrame = {W - kControlPanelWidth, 0, kControlPanelWidth, H};
     applyFrames();
@@ -129,6 +132,7 @@ void KesmorWindowController::createSubviews()
         connect(
             theButton, &QPushButton::clicked, this, [this, theButton] { resetMaze(theButton); });
         itsResetButtons[i] = theButton;
+        new TarvexFocusRing(theButton);
     }
 
     its4DShearFactorSlider = new TarvexDoubleSlider;
@@ -139,8 +143,9 @@ void KesmorWindowController::createSubviews()
         its4DShearFactorSlider, {(bw - 256) / 2, top - 161, 256, 21});
     connect(its4DShearFactorSlider, &QSlider::valueChanged, this,
         [this] { set4DShearFactor(its4DShearFactorSlider); });
+    new TarvexFocusRing(its4DShearFactorSlider);
 
-    its4DShearFactorLabel = new QLabel;
+    its4DShearFactorLabel = new TarvexCaptionLabel;
     QFont theLabelFont = itsControlPanelView->font();
     theLabelFont.setPixelSize(14);
     its4DShearFactorLabel->setFont(theLabelFont);
@@ -151,6 +156,9 @@ void KesmorWindowController::createSubviews()
     theLabelPalette.setColor(QPalette::Disabled, QPalette::WindowText,
         theLabelPalette.color(QPalette::Active, QPalette::WindowText));
     its4DShearFactorLabel->setPalette(theLabelPalette);
+    // It names the slider; screen readers hear it as text, not as a control
+    // that is unavailable.
+    its4DShearFactorLabel->setBuddy(its4DShearFactorSlider);
     its4DShearFactorLabel->setAutoFillBackground(false);
     itsControlPanelView->addAutoresizingChild(
         its4DShearFactorLabel, {(bw - 256) / 2, top - 178.5, 256, 17.5});
@@ -259,6 +267,10 @@ void KesmorWindowController::languageDidChange()
         its4DShearFactorLabel->setText(Localized(u"4D Shear"));
     if (itsEmptyViewHint != nullptr)
         itsEmptyViewHint->setText(Localized(u"EmptyViewHint"));
+    if (itsControlPanelView != nullptr)
+        itsControlPanelView->setAccessibleName(Localized(u"ControlPanelName"));
+    if (itsKesmorGameView != nullptr)
+        itsKesmorGameView->languageDidChange();
 }
 
 void KesmorWindowController::resetMaze(QObject *aSender)

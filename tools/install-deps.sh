@@ -51,6 +51,7 @@ libtiff-tools
 xvfb xauth xdotool xclip imagemagick python3 python3-pil python3-xlib
 desktop-file-utils appstream appstream-util librsvg2-bin
 weston openbox
+at-spi2-core dbus-daemon dbus-bin python3-gi gir1.2-atspi-2.0
 "
 # debian/tests and the desktop entry's launch use xvfb-run, xdotool, gio and
 # the e2e scripts' Python.

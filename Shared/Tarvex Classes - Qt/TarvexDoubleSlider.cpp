@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvexDoubleSlider.h"
 
+#include "TarvexAccessible.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,8 @@ TarvexDoubleSlider::TarvexDoubleSlider(QWidget *aParent)
     // Steps of one integer unit would be too small to see.
     setSingleStep(kSingleStep);
     setPageStep(kPageStep);
+    // Screen readers hear a percentage, not the fine steps above.
+    InstallTarvexAccessibility();
 }
 
 void TarvexDoubleSlider::setDoubleRange(double aMinimum, double aMaximum)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvexViewQt.h"
 
+#include "TarvexAccessible.h"
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
 #include "TarvexImage.h"
@@ -81,6 +82,8 @@ void TarvexViewQt::embedIn(QWidget *aParent)
     itsContainer = QWidget::createWindowContainer(this, aParent);
     itsContainer->setFocusPolicy(Qt::StrongFocus);
     itsContainer->setMinimumSize(1, 1);
+    // The picture is the view's whole content: a canvas to a screen reader.
+    SetAccessibleRole(itsContainer, QAccessible::Canvas);
 }
 
 double TarvexViewQt::CurrentTime()
@@ -153,11 +156,22 @@ void TarvexViewQt::setUpDisplayLink()
         return;
     itsDisplayLink.reset(new DisplayLink([this] { updateAnimation(); }));
     // Whoever changes the model wakes the link as the lock is released.
-    itsModel->setUnlockHook([this](ModelData *md) { wakeAnimationIfWanted(md); });
+    itsModel->setUnlockHook([this](ModelData *md) {
+        wakeAnimationIfWanted(md);
+        if (itsUnlockObserver)
+            itsUnlockObserver(md);
+    });
     // The link keeps the pace of the screen the view is on, also when the
     // window moves to another screen or the screen's mode changes.
     connect(this, &QWindow::screenChanged, this, &TarvexViewQt::followScreen);
     followScreen(screen());
+}
+
+void TarvexViewQt::setUnlockObserver(std::function<void(ModelData *md)> anObserver)
+{
+    ModelDataLock theModelData(*itsModel);
+    itsUnlockObserver = std::move(anObserver);
+    // The unlock that follows shows the observer the record as it is now.
 }
 
 void TarvexViewQt::followScreen(QScreen *aScreen)

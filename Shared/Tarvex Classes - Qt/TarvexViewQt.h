@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -103,6 +104,12 @@ public:
 
     TarvexViewSize viewSize() const;
 
+    // Called with the record still locked each time the model is unlocked,
+    // on whichever thread unlocks it, and once at once: keep it short and
+    // hand anything for the widgets to the main thread. Null removes it;
+    // after that it is never called again.
+    void setUnlockObserver(std::function<void(ModelData *md)> anObserver);
+
     // Image capture, main thread only. Null after an error has been shown.
     QByteArray imageAsTIFF();
     QByteArray imageAsTIFFofSize(double aWidth, double aHeight);
@@ -178,6 +185,7 @@ private:
     QPointer<QWindow> itsWatchedTopLevel;  // whose exposure stands for the view's
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
+    std::function<void(ModelData *md)> itsUnlockObserver;  // under the model lock
 };
 
 // Holds the view's context lock, with the context current, for one scope.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvexWindowQt.h"
 
+#include "TarvexAccessible.h"
 #include "TarvexWindowController.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,8 @@ TarvexWindowQt::TarvexWindowQt(TarvexWindowController *aController)
     : itsController(aController)
     , itsContentView(new QWidget(this))
 {
+    // A screen reader's top-level frame, not a filler inside one.
+    SetAccessibleRole(this, QAccessible::Window);
 }
 
 void TarvexWindowQt::setMenuBar(QMenuBar *aMenuBar)
