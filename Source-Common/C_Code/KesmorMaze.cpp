@@ -48,6 +48,12 @@ void SetUpModelData(ModelData *md)
     std::memset(&md->itsGraphics, 0, sizeof md->itsGraphics);
     RandomInit();
     md->itsMazeSize = 0;
+    // No maze yet, but nothing that reads the record finds a value left over
+    // from the allocation.
+    std::memset(md->itsNodes, 0, sizeof md->itsNodes);
+    md->itsSlider = SliderPosition {};
+    md->itsGoal = MazePoint {};
+    md->itsMazeIsSolved = false;
     md->itsCaptureStrip = {0, 0, 0, 0};
 
     md->itsTrackRadius = 1.0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -187,6 +188,21 @@ TEST_F(Simulation, ANewModelStartsWithItsDefaultsAndASmallRandomSpin)
     for (double c : {md->itsAngularVelocity.x, md->itsAngularVelocity.y, md->itsAngularVelocity.z})
         EXPECT_LE(std::fabs(c), 4.3 * 0.0625);
     EXPECT_TRUE(SimulationWantsUpdates(md.get()));  // the maze turns from the start
+}
+
+// Whatever the allocation held, a new model reads as no maze, nothing solved.
+TEST(NewModel, LeavesNothingOfTheAllocationInTheMazesFields)
+{
+    std::unique_ptr<ModelData> md(new ModelData);
+    std::memset(static_cast<void *>(md.get()), 0xA5, sizeof(ModelData));
+    SetUpModelData(md.get());
+    uint8_t theSolved = 0xFF;
+    std::memcpy(&theSolved, &md->itsMazeIsSolved, 1);
+    EXPECT_EQ(theSolved, 0);
+    EXPECT_EQ(md->itsSlider.itsPlacement, SliderAtNode);
+    EXPECT_EQ(md->itsGoal.x + md->itsGoal.y + md->itsGoal.z + md->itsGoal.w, 0);
+    EXPECT_FALSE(md->itsNodes[3][3][3][3].itsOutbound[0]);
+    EXPECT_FALSE(md->itsNodes[0][0][0][0].itsInbound[3]);
 }
 
 }  // namespace
