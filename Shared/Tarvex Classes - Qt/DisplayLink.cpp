@@ -18,6 +18,7 @@ struct DisplayLink::Run {
     bool itsFinished = false;
     bool itsWakeRequested = false;  // since the running callback began
     bool itsParkRequested = false;  // by the running callback
+    std::chrono::steady_clock::time_point itsDueTime;  // of the running tick; its thread's only
     std::shared_ptr<std::atomic<double>> itsPeriod;
     std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
 };
@@ -121,6 +122,12 @@ void DisplayLink::ReleaseCurrentThread()
     tCurrentRun->itsChange.notify_all();
 }
 
+std::chrono::steady_clock::time_point DisplayLink::CurrentTickDueTime()
+{
+    return tCurrentRun != nullptr ? tCurrentRun->itsDueTime
+                                  : std::chrono::steady_clock::time_point();
+}
+
 void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCallback)
 {
     using Clock = std::chrono::steady_clock;
@@ -136,6 +143,7 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
             aRun->itsParkRequested = false;
         }
         aRun->itsTickCount->fetch_add(1);
+        aRun->itsDueTime = theNextTick;
         aCallback();
 
         Clock::duration thePeriod = std::chrono::duration_cast<Clock::duration>(
