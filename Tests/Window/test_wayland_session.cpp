@@ -10,10 +10,12 @@
 #include "KesmorWindowController.h"
 #include "ProcessEvents.h"
 #include "TarvexAudio.h"
+#include "TarvexModel.h"
 #include "TarvexWindowQt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QExposeEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -154,6 +156,62 @@ TEST_F(WaylandSession, TheZoomedWindowFitsTheUsableAreaWithASquareGameView)
     EXPECT_TRUE(theFits) << "panel pixels in the last row: "
                          << PanelPixelsInRow(gLastScreen.height() - 1) << ", view "
                          << view()->width() << " x " << view()->height();
+}
+
+// The game's view as the toolkit before Qt 6.7 treats it here: never exposed
+// itself, and never told of an exposure.
+class NeverExposedView : public KesmorGameView {
+public:
+    using KesmorGameView::KesmorGameView;
+
+protected:
+    bool isExposedItself() const override { return false; }
+    void exposeEvent(QExposeEvent *) override { }
+};
+
+// The view draws all the same once its top-level window is exposed, and
+// again when it is shown anew in a top-level that stays exposed.
+TEST(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhileItsTopLevelIsExposed)
+{
+    if (!QGuiApplication::platformName().startsWith("wayland"))
+        GTEST_SKIP() << "needs a Wayland session";
+    std::shared_ptr<TarvexModel> theModel(TarvexModel::Create());
+    ASSERT_NE(theModel, nullptr);
+    QWidget theWindow;
+    theWindow.resize(320, 240);
+    NeverExposedView *theView = new NeverExposedView(theModel);  // its container owns it
+    ASSERT_TRUE(theView->isValid());
+    theView->embedIn(&theWindow);
+    theView->widget()->setGeometry(0, 0, 320, 240);
+    theView->viewDidMoveToWindow(true);
+    theWindow.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theWindow.windowHandle()->isExposed(); }, 10000));
+    EXPECT_TRUE(theView->isShownOnScreen());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > 0; }, 10000));
+
+    // A second view, with a game of its own, put into the window once it is on screen.
+    std::shared_ptr<TarvexModel> theLaterModel(TarvexModel::Create());
+    ASSERT_NE(theLaterModel, nullptr);
+    NeverExposedView *theLater = new NeverExposedView(theLaterModel);
+    ASSERT_TRUE(theLater->isValid());
+    theLater->embedIn(&theWindow);
+    theLater->widget()->setGeometry(160, 120, 160, 120);
+    theLater->viewDidMoveToWindow(true);
+    theLater->widget()->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theLater->framesDrawn() > 0; }, 10000))
+        << "shown in a window already exposed";
+
+    // And the first one hidden and shown again there.
+    theView->widget()->hide();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !theView->isShownOnScreen(); }, 10000));
+    ProcessEventsFor(200);
+    const uint64_t theHidden = theView->framesDrawn();
+    theView->widget()->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > theHidden; }, 10000))
+        << "shown again in a window that stayed exposed";
+    // As the window controller does: no frame while the native windows go.
+    theLater->shutDownDisplayLink();
+    theView->shutDownDisplayLink();
 }
 
 TEST_F(WaylandSession, AMazeAppearsOnScreenTurnsWithADragAndClosingEndsWithStatusZero)
