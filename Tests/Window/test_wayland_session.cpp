@@ -169,39 +169,73 @@ protected:
     void exposeEvent(QExposeEvent *) override { }
 };
 
+// A never exposed view in a plain top-level window, drawn by exposures
+// alone: its display link is shut down.
+class WaylandEmbeddedView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QGuiApplication::platformName().startsWith("wayland"))
+            GTEST_SKIP() << "needs a Wayland session";
+        itsWindow.reset(new QWidget);
+        itsWindow->resize(320, 240);
+    }
+    void TearDown() override { itsWindow.reset(); }
+
+    // A view with a game of its own, placed in the window.
+    NeverExposedView *AddView(QRect aFrame)
+    {
+        std::shared_ptr<TarvexModel> theModel(TarvexModel::Create());
+        if (theModel == nullptr)
+            return nullptr;
+        NeverExposedView *theView = new NeverExposedView(theModel);  // its container owns it
+        if (!theView->isValid()) {
+            delete theView;
+            return nullptr;
+        }
+        theView->embedIn(itsWindow.get());
+        theView->widget()->setGeometry(aFrame);
+        theView->shutDownDisplayLink();
+        return theView;
+    }
+    bool ShowWindow()
+    {
+        itsWindow->show();
+        return ProcessEventsUntil([&] { return itsWindow->windowHandle()->isExposed(); }, 10000);
+    }
+
+    std::unique_ptr<QWidget> itsWindow;
+};
+
 // The view draws all the same once its top-level window is exposed, and
-// again when it is shown anew in a top-level that stays exposed.
-TEST(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhileItsTopLevelIsExposed)
+// when it is put into a window already exposed. The window then goes with
+// its views before they made their programs and buffers (their first frame
+// does not): the GL objects go while the surfaces are still there, as a GL
+// entry point never called before cannot be looked up without a current
+// context. (Run in a process of its own, where nothing has looked them up.)
+TEST_F(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhileItsTopLevelIsExposed)
 {
-    if (!QGuiApplication::platformName().startsWith("wayland"))
-        GTEST_SKIP() << "needs a Wayland session";
-    std::shared_ptr<TarvexModel> theModel(TarvexModel::Create());
-    ASSERT_NE(theModel, nullptr);
-    QWidget theWindow;
-    theWindow.resize(320, 240);
-    NeverExposedView *theView = new NeverExposedView(theModel);  // its container owns it
-    ASSERT_TRUE(theView->isValid());
-    theView->embedIn(&theWindow);
-    theView->widget()->setGeometry(0, 0, 320, 240);
-    theView->viewDidMoveToWindow(true);
-    theWindow.show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return theWindow.windowHandle()->isExposed(); }, 10000));
+    NeverExposedView *theView = AddView({0, 0, 320, 240});
+    ASSERT_NE(theView, nullptr);
+    ASSERT_TRUE(ShowWindow());
     EXPECT_TRUE(theView->isShownOnScreen());
     EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > 0; }, 10000));
 
-    // A second view, with a game of its own, put into the window once it is on screen.
-    std::shared_ptr<TarvexModel> theLaterModel(TarvexModel::Create());
-    ASSERT_NE(theLaterModel, nullptr);
-    NeverExposedView *theLater = new NeverExposedView(theLaterModel);
-    ASSERT_TRUE(theLater->isValid());
-    theLater->embedIn(&theWindow);
-    theLater->widget()->setGeometry(160, 120, 160, 120);
-    theLater->viewDidMoveToWindow(true);
+    NeverExposedView *theLater = AddView({160, 120, 160, 120});
+    ASSERT_NE(theLater, nullptr);
     theLater->widget()->show();
     EXPECT_TRUE(ProcessEventsUntil([&] { return theLater->framesDrawn() > 0; }, 10000))
         << "shown in a window already exposed";
+    itsWindow.reset();
+    EXPECT_EQ(TarvexModel::LiveModelCount(), 0u);
+}
 
-    // And the first one hidden and shown again there.
+TEST_F(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhenShownAgain)
+{
+    NeverExposedView *theView = AddView({0, 0, 320, 240});
+    ASSERT_NE(theView, nullptr);
+    ASSERT_TRUE(ShowWindow());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > 0; }, 10000));
     theView->widget()->hide();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !theView->isShownOnScreen(); }, 10000));
     ProcessEventsFor(200);
@@ -209,9 +243,6 @@ TEST(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhileItsTopLevelIsExposed)
     theView->widget()->show();
     EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > theHidden; }, 10000))
         << "shown again in a window that stayed exposed";
-    // As the window controller does: no frame while the native windows go.
-    theLater->shutDownDisplayLink();
-    theView->shutDownDisplayLink();
 }
 
 TEST_F(WaylandSession, AMazeAppearsOnScreenTurnsWithADragAndClosingEndsWithStatusZero)
