@@ -20,6 +20,7 @@ struct DisplayLink::Run {
     bool itsParkRequested = false;  // by the running callback
     bool itsWokenFromOutside = false;  // by another thread, since the running callback began
     double itsNextInterval = 0.0;  // seconds to the next tick, asked by the running callback
+    std::chrono::steady_clock::time_point itsDueTime;  // of the running tick; its thread's only
     std::shared_ptr<std::atomic<double>> itsPeriod;
     std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
 };
@@ -135,6 +136,12 @@ void DisplayLink::ReleaseCurrentThread()
     tCurrentRun->itsChange.notify_all();
 }
 
+std::chrono::steady_clock::time_point DisplayLink::CurrentTickDueTime()
+{
+    return tCurrentRun != nullptr ? tCurrentRun->itsDueTime
+                                  : std::chrono::steady_clock::time_point();
+}
+
 void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCallback)
 {
     using Clock = std::chrono::steady_clock;
@@ -153,6 +160,7 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
         }
         aRun->itsTickCount->fetch_add(1);
         const Clock::time_point theCallbackStart = Clock::now();
+        aRun->itsDueTime = theNextTick;
         aCallback();
 
         Clock::duration thePeriod = std::chrono::duration_cast<Clock::duration>(

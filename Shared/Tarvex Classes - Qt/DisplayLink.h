@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,10 @@ public:
     // A released thread that is stopped ends without touching its link.
     // Does nothing on a thread that is not a display link's.
     static void ReleaseCurrentThread();
+
+    // On a display link's thread, the time the running callback's tick was
+    // due; the clock's epoch elsewhere. For tests and measurements.
+    static std::chrono::steady_clock::time_point CurrentTickDueTime();
 
 private:
     struct Run;

@@ -13,6 +13,7 @@
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
@@ -69,12 +70,29 @@ TarvexViewQt::~TarvexViewQt()
 {
     shutDownDisplayLink();
     disconnect(qGuiApp, nullptr, this, nullptr);
+    releaseGraphics();
+}
 
-    if (itsContext != nullptr && itsModel != nullptr) {
-        ModelDataLock theModelData(*itsModel);
-        ViewContextLock theContext(*this);
-        ShutDownGraphics(theModelData.get());
-    }
+void TarvexViewQt::releaseGraphics()
+{
+    if (itsContext == nullptr || itsModel == nullptr)
+        return;
+    ModelDataLock theModelData(*itsModel);
+    ViewContextLock theContext(*this);
+    ShutDownGraphics(theModelData.get());
+}
+
+bool TarvexViewQt::event(QEvent *anEvent)
+{
+    // The window's container destroys the surface before it deletes the view:
+    // the GL objects go while the context can still be made current on it.
+    // Made current on no surface, a GL entry point never called before
+    // cannot even be looked up.
+    if (anEvent->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent *>(anEvent)->surfaceEventType()
+            == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        releaseGraphics();
+    return QWindow::event(anEvent);
 }
 
 void TarvexViewQt::embedIn(QWidget *aParent)
@@ -353,7 +371,7 @@ TarvexViewSize TarvexViewQt::viewSize() const
 
 bool TarvexViewQt::isShownOnScreen() const
 {
-    if (isExposed())
+    if (isExposedItself())
         return true;
     // Qt's Wayland plugin (before Qt 6.7) never exposes a window embedded
     // among widgets: the view is on screen as soon as its top-level is.
@@ -397,13 +415,13 @@ void TarvexViewQt::showEvent(QShowEvent *anEvent)
         itsWatchedTopLevel->installEventFilter(this);
     }
     QWindow::showEvent(anEvent);
-    if (!isExposed() && isShownOnScreen())
+    if (!isExposedItself() && isShownOnScreen())
         handleExposure();
 }
 
 bool TarvexViewQt::eventFilter(QObject *anObject, QEvent *anEvent)
 {
-    if (anObject == itsWatchedTopLevel && anEvent->type() == QEvent::Expose && !isExposed())
+    if (anObject == itsWatchedTopLevel && anEvent->type() == QEvent::Expose && !isExposedItself())
         handleExposure();
     return QWindow::eventFilter(anObject, anEvent);
 }

@@ -141,13 +141,20 @@ protected:
 
     std::shared_ptr<TarvexModel> itsModel;
 
+    // Whether the window system has exposed this window itself: Qt's answer,
+    // which a test replaces to stand for a toolkit that never exposes it.
+    virtual bool isExposedItself() const { return isExposed(); }
+
     void exposeEvent(QExposeEvent *anEvent) override;
     void showEvent(QShowEvent *anEvent) override;
     bool eventFilter(QObject *anObject, QEvent *anEvent) override;
+    bool event(QEvent *anEvent) override;
     void resizeEvent(QResizeEvent *anEvent) override;
     void keyPressEvent(QKeyEvent *anEvent) override;
 
 private:
+    // The record's GL objects, with the context current on this view's surface.
+    void releaseGraphics();
     void updateCachedSize();
     void followScreen(QScreen *aScreen);
     void handleExposure();

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Edges per second: fast enough for a long path, slow enough to be seen.
-const double kGlideSpeed = 5.0;
-
 // Seconds for a turn to settle on its view.
 const double kTurnDuration = 0.3;
 
@@ -93,7 +90,7 @@ void AdvanceGlide(ModelData *md, double aStep)
 
     const double theEnd = k.itsGlideEnd;
     const double theDistance = theSlider.itsDistance;
-    const double theChange = kGlideSpeed * aStep;
+    const double theChange = kBallKeyGlideSpeed * aStep;
     const double theNext = theEnd > theDistance ? std::min(theEnd, theDistance + theChange)
                                                 : std::max(theEnd, theDistance - theChange);
     if (theNext != theEnd) {
@@ -107,28 +104,6 @@ void AdvanceGlide(ModelData *md, double aStep)
         if (!md->itsMazeIsSolved)
             StartGlide(md, k.itsNextBallKey);
     }
-}
-
-// The point a of the way from aStart to anEnd along the shorter arc, as a unit quaternion.
-Isometry InterpolateIsometries(const Isometry &aStart, const Isometry &anEnd, double a)
-{
-    Isometry e = anEnd;
-    double theDot = aStart.a * e.a + aStart.b * e.b + aStart.c * e.c + aStart.d * e.d;
-    if (theDot < 0.0) {
-        e = {-e.a, -e.b, -e.c, -e.d};  // the same rotation, the shorter way
-        theDot = -theDot;
-    }
-    double u = 1.0 - a, v = a;
-    if (theDot < 0.9999) {
-        const double theAngle = std::acos(theDot);
-        const double theSin = std::sin(theAngle);
-        u = std::sin((1.0 - a) * theAngle) / theSin;
-        v = std::sin(a * theAngle) / theSin;
-    }
-    Isometry q = {u * aStart.a + v * e.a, u * aStart.b + v * e.b, u * aStart.c + v * e.c,
-        u * aStart.d + v * e.d};
-    const double theLength = std::sqrt(q.a * q.a + q.b * q.b + q.c * q.c + q.d * q.d);
-    return {q.a / theLength, q.b / theLength, q.c / theLength, q.d / theLength};
 }
 
 void AdvanceTurn(ModelData *md, double aStep)
@@ -164,6 +139,27 @@ void StartTurn(ModelData *md, const Isometry &aTarget)
 }
 
 }  // namespace
+
+Isometry InterpolateIsometries(const Isometry &aStart, const Isometry &anEnd, double a)
+{
+    Isometry e = anEnd;
+    double theDot = aStart.a * e.a + aStart.b * e.b + aStart.c * e.c + aStart.d * e.d;
+    if (theDot < 0.0) {
+        e = {-e.a, -e.b, -e.c, -e.d};  // the same rotation, the shorter way
+        theDot = -theDot;
+    }
+    double u = 1.0 - a, v = a;
+    if (theDot < 0.9999) {
+        const double theAngle = std::acos(theDot);
+        const double theSin = std::sin(theAngle);
+        u = std::sin((1.0 - a) * theAngle) / theSin;
+        v = std::sin(a * theAngle) / theSin;
+    }
+    Isometry q = {u * aStart.a + v * e.a, u * aStart.b + v * e.b, u * aStart.c + v * e.c,
+        u * aStart.d + v * e.d};
+    const double theLength = std::sqrt(q.a * q.a + q.b * q.b + q.c * q.c + q.d * q.d);
+    return {q.a / theLength, q.b / theLength, q.c / theLength, q.d / theLength};
+}
 
 void GetBallKeyMotion(BallKey aKey, double *aMotionX, double *aMotionY)
 {

@@ -13,6 +13,10 @@
 
 #include "KesmorModelData.h"
 
+// The ball keys' glide, in edges per second: fast enough for a long path,
+// slow enough to be seen.
+constexpr double kBallKeyGlideSpeed = 5.0;
+
 // A quarter turn of the maze about a screen axis, named by the way the
 // maze's front moves.
 typedef enum : int32_t {
@@ -38,6 +42,11 @@ bool KeyboardMotionIsRunning(const ModelData *md);
 // For a mouse press: a glide lands on its node at once, with the release
 // rules; a kept key is dropped; a turn stops where it is.
 void FinishKeyboardMotion(ModelData *md);
+
+// The point a (0 to 1) of the way from aStart to anEnd at an even pace, as
+// a unit quaternion, along the shorter of the two ways between the
+// rotations they stand for, whatever their signs.
+Isometry InterpolateIsometries(const Isometry &aStart, const Isometry &anEnd, double a);
 
 // The screen direction of a ball key on the frame plane (w keys: none).
 void GetBallKeyMotion(BallKey aKey, double *aMotionX, double *aMotionY);

@@ -7,6 +7,7 @@
 #include "AppSupport.h"
 
 #include "ErrorRecorder.h"
+#include "ReadOnlyFolder.h"
 #include "ReadTIFF.h"
 
 #include <QClipboard>
@@ -18,13 +19,14 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
+#include <optional>
+
+#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 namespace {
 
@@ -182,22 +184,11 @@ TEST_P(SaveImage, WritesWhatWasTypedOrNothingAndTheAnimationRunsAgain)
     QTemporaryDir theTemporary;
     ASSERT_TRUE(theTemporary.isValid());
     const QString theFolder = theTemporary.path();
-    // Root writes through any permissions, but not into an immutable folder.
-    const bool theIsRoot = geteuid() == 0;
+    std::optional<ReadOnlyFolder> theReadOnly;
     if (!c.itsFolderIsWritable) {
-        if (theIsRoot) {
-            ProgramResult theResult = RunProgram("chattr", {"+i", theFolder});
-            if (!theResult.itsFinished || theResult.itsExitCode != 0)
-                GTEST_SKIP() << "no folder here that root cannot write to";
-        } else {
-            ASSERT_TRUE(QFile::setPermissions(theFolder, QFile::ReadOwner | QFile::ExeOwner));
-        }
+        theReadOnly.emplace(theFolder);
+        ASSERT_TRUE(theReadOnly->isReadOnly());
     }
-    auto theWritable = qScopeGuard([&] {
-        if (theIsRoot && !c.itsFolderIsWritable)
-            RunProgram("chattr", {"-i", theFolder});
-        QFile::setPermissions(theFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
 
     ErrorRecorder theAlerts;
     QFileDialog *thePanel = OpenSavePanel();
@@ -232,8 +223,6 @@ TEST_P(SaveImage, WritesWhatWasTypedOrNothingAndTheAnimationRunsAgain)
         EXPECT_EQ(theErrors[0].itsMessage, c.itsMessage);
         EXPECT_EQ(theErrors[0].itsTitle, c.itsTitle);
     }
-    QFile::setPermissions(
-        theTemporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, SaveImage,
@@ -288,6 +277,7 @@ struct OverwriteCase {
     const char *itsFinal;  // the name the image is saved under
     bool itsAsks;  // whether the panel asks before replacing itsFinal
     QMessageBox::StandardButton itsAnswer;
+    bool itsFolderIsReadOnly = false;  // made so after the existing files: nothing can be saved
 };
 
 void PrintTo(const OverwriteCase &aCase, std::ostream *aStream)
@@ -298,6 +288,9 @@ void PrintTo(const OverwriteCase &aCase, std::ostream *aStream)
 class SaveOverExistingFiles : public ImageCommands,
                               public ::testing::WithParamInterface<OverwriteCase> { };
 
+// A file is replaced whole: the new one is written beside it and renamed
+// over it, so a reader that has the old file open still reads all of it, and
+// a folder that takes no new file keeps the old one as it was.
 TEST_P(SaveOverExistingFiles, AFileIsReplacedOnlyAfterThePlayerSaidYesToThatFile)
 {
     const OverwriteCase &c = GetParam();
@@ -319,13 +312,26 @@ TEST_P(SaveOverExistingFiles, AFileIsReplacedOnlyAfterThePlayerSaidYesToThatFile
         ASSERT_TRUE(theFile.open(QIODevice::WriteOnly));
         ASSERT_EQ(theFile.write(QByteArray("kept ") + theName), qstrlen(theName) + 5);
     }
+    const QString theFinal = theFolder.filePath(c.itsFinal);
+    QFile theOldFinal(theFinal);
+    struct stat theOldStatus { };
+    if (QFileInfo::exists(theFinal)) {
+        ASSERT_TRUE(theOldFinal.open(QIODevice::ReadOnly));
+        ASSERT_EQ(stat(QFile::encodeName(theFinal).constData(), &theOldStatus), 0);
+    }
+    std::optional<ReadOnlyFolder> theReadOnly;
+    if (c.itsFolderIsReadOnly) {
+        theReadOnly.emplace(theFolder.path());
+        ASSERT_TRUE(theReadOnly->isReadOnly());
+    }
     ASSERT_TRUE(Xdo({"key", "Return"}));
 
-    const bool theReplaces = !c.itsAsks || c.itsAnswer == QMessageBox::Yes;
+    const bool theAccepted = !c.itsAsks || c.itsAnswer == QMessageBox::Yes;
+    const bool theReplaces = theAccepted && !c.itsFolderIsReadOnly;
     if (c.itsAsks) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return !theAnswerer.questions().isEmpty(); }));
     }
-    if (!theReplaces) {
+    if (!theAccepted) {
         // The panel stays, for another name; the player cancels it.
         ProcessEventsFor(100);
         ASSERT_TRUE(thePanel->isVisible());
@@ -360,12 +366,25 @@ TEST_P(SaveOverExistingFiles, AFileIsReplacedOnlyAfterThePlayerSaidYesToThatFile
         EXPECT_EQ(theFile.readAll(), QByteArray("kept ") + theName) << theName;
     }
     if (theReplaces) {
-        TIFFFacts theFacts = ReadTIFF(theFolder.filePath(c.itsFinal));
+        TIFFFacts theFacts = ReadTIFF(theFinal);
         ASSERT_TRUE(theFacts.itsIsTIFF) << c.itsFinal;
         EXPECT_EQ(theFacts.itsWidth, 64u);
         EXPECT_EQ(theFacts.itsHeight, 48u);
+        if (theOldFinal.isOpen()) {
+            struct stat theNewStatus { };
+            ASSERT_EQ(stat(QFile::encodeName(theFinal).constData(), &theNewStatus), 0);
+            EXPECT_NE(theNewStatus.st_ino, theOldStatus.st_ino) << "written over in place";
+            EXPECT_EQ(theOldFinal.readAll(), QByteArray("kept ") + c.itsFinal);
+        }
     }
-    EXPECT_TRUE(theAlerts.errors().empty());
+    const std::vector<RecordedError> theErrors = theAlerts.errors();
+    if (c.itsFolderIsReadOnly) {
+        ASSERT_EQ(theErrors.size(), 1u);
+        EXPECT_EQ(theErrors[0].itsMessage, u"Couldn't save image under requested filename.");
+        EXPECT_EQ(theErrors[0].itsTitle, u"Save failed");
+    } else {
+        EXPECT_TRUE(theErrors.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, SaveOverExistingFiles,
@@ -379,7 +398,14 @@ INSTANTIATE_TEST_SUITE_P(Panel, SaveOverExistingFiles,
         OverwriteCase {
             "TypedNameExists", "maze.png", {"maze.png"}, "maze.png.tiff", false, QMessageBox::Yes},
         OverwriteCase {
-            "NoExtensionDeclined", "maze", {"maze.tiff"}, "maze.tiff", true, QMessageBox::No}),
+            "NoExtensionDeclined", "maze", {"maze.tiff"}, "maze.tiff", true, QMessageBox::No},
+        // The extension in any case is the one the panel offers.
+        OverwriteCase {"UpperCaseExtension", "maze.TIFF", {}, "maze.TIFF", false, QMessageBox::Yes},
+        OverwriteCase {"MixedCaseExtensionReplaced", "maze.Tiff", {"maze.Tiff"}, "maze.Tiff", true,
+            QMessageBox::Yes},
+        // The file itself could be written over, but a new one cannot be made beside it.
+        OverwriteCase {"ReadOnlyFolder", "maze.tiff", {"maze.tiff"}, "maze.tiff", true,
+            QMessageBox::Yes, true}),
     [](const ::testing::TestParamInfo<OverwriteCase> &anInfo) { return anInfo.param.itsName; });
 
 struct SaveFolderCase {

@@ -39,6 +39,34 @@ protected:
     {
         return FocusWidget() == aWidget && QGuiApplication::focusWindow() != view();
     }
+    // Tab from no control, or from any, on to the view. Each Tab is waited
+    // for; one the window did not get yet (the server may hand the window
+    // the keyboard after the key) is sent again.
+    bool TabIntoTheView()
+    {
+        if (!ProcessEventsUntil([this] {
+                const QWindow *w = QGuiApplication::focusWindow();
+                return w == window()->windowHandle() || w == view();
+            }))
+            return false;
+        for (int i = 0; i < 8 && !ViewHasKeyboard(); i++) {
+            const QWidget *theWidget = FocusWidget();
+            const QWindow *theWindow = QGuiApplication::focusWindow();
+            if (!Key("Tab"))
+                return false;
+            ProcessEventsUntil([&] {
+                return FocusWidget() != theWidget || QGuiApplication::focusWindow() != theWindow;
+            });
+            ProcessEventsUntil([this] { return ViewHasKeyboard(); }, 500);
+        }
+        return ViewHasKeyboard();
+    }
+    // A key event as the window system hands it to the view.
+    void Send(Qt::Key aKey, Qt::KeyboardModifiers aModifiers, bool anAutoRepeat = false)
+    {
+        QKeyEvent theEvent(QEvent::KeyPress, aKey, aModifiers, QString(), anAutoRepeat);
+        QCoreApplication::sendEvent(view(), &theEvent);
+    }
     bool AtRest()
     {
         return WithModel([](ModelData *md) { return !KeyboardMotionIsRunning(md); });
@@ -103,8 +131,7 @@ protected:
 TEST_F(KeyboardGame, EachSizeIsSolvedTurnedAndSnappedWithTheKeysAlone)
 {
     // At first no control has the keyboard: Tab gives it to the view.
-    ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(ProcessEventsUntil([this] { return ViewHasKeyboard(); }));
+    ASSERT_TRUE(TabIntoTheView());
     const struct {
         unsigned int itsSize, itsSeed;
     } theGames[] = {{2, 5}, {3, 6}, {4, 7}};
@@ -190,14 +217,9 @@ TEST_F(KeyboardGame, TabRunsThroughTheViewTheButtonsAndTheSliderAndBack)
 
 TEST_F(KeyboardGame, AHeldTurnKeyTurnsOnceAndAHeldArrowWalksOn)
 {
-    ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(ProcessEventsUntil([this] { return ViewHasKeyboard(); }));
+    ASSERT_TRUE(TabIntoTheView());
     ASSERT_TRUE(NewMaze(3, 9));
     ASSERT_TRUE(SquareUp());
-    auto Send = [this](Qt::Key aKey, Qt::KeyboardModifiers aModifiers, bool anAutoRepeat) {
-        QKeyEvent theEvent(QEvent::KeyPress, aKey, aModifiers, QString(), anAutoRepeat);
-        QCoreApplication::sendEvent(view(), &theEvent);
-    };
     // The key repeated by a held key, as the server sends it.
     Send(Qt::Key_Right, Qt::ShiftModifier, true);
     EXPECT_TRUE(AtRest());
@@ -218,6 +240,83 @@ TEST_F(KeyboardGame, AHeldTurnKeyTurnsOnceAndAHeldArrowWalksOn)
         Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
     Send(theArrows[theKeys[0].itsBallKey], Qt::NoModifier, true);
     EXPECT_FALSE(AtRest());
+}
+
+TEST_F(KeyboardGame, TheKeypadsArrowsMoveAndTurnLikeTheMainArrows)
+{
+    ASSERT_TRUE(TabIntoTheView());
+    ASSERT_TRUE(NewMaze(3, 11));
+    ASSERT_TRUE(SquareUp());
+    const struct {
+        Qt::Key itsKey;
+        BallKey itsBallKey;
+        TurnKey itsTurnKey;
+    } theArrows[] = {{Qt::Key_Left, BallKeyLeft, TurnKeyLeft},
+        {Qt::Key_Right, BallKeyRight, TurnKeyRight}, {Qt::Key_Up, BallKeyUp, TurnKeyUp},
+        {Qt::Key_Down, BallKeyDown, TurnKeyDown}};
+    int theMoves = 0;
+    for (bool theTurn : {false, true})
+        for (const auto &a : theArrows) {
+            // What the main arrow does, played out on a copy of the game.
+            std::unique_ptr<ModelData> theCopy(new ModelData);
+            WithModel([&](ModelData *md) {
+                *theCopy = *md;
+                return 0;
+            });
+            const MazePoint theBefore = theCopy->itsSlider.itsNode;
+            if (theTurn)
+                HandleTurnKey(theCopy.get(), a.itsTurnKey);
+            else
+                HandleBallKey(theCopy.get(), a.itsBallKey);
+            for (int i = 0; i < 600 && KeyboardMotionIsRunning(theCopy.get()); i++)
+                SimulationUpdate(theCopy.get(), 1.0 / 60.0);
+            const bool theBallMoved = !SameNode(theCopy->itsSlider.itsNode, theBefore);
+            if (!theTurn && !theBallMoved)
+                continue;  // no track that way
+            theMoves++;
+
+            Send(a.itsKey, Qt::KeypadModifier | (theTurn ? Qt::ShiftModifier : Qt::NoModifier));
+            EXPECT_FALSE(AtRest()) << a.itsKey << (theTurn ? " turning" : "");
+            ASSERT_TRUE(ProcessEventsUntil([this] { return AtRest(); }));
+            WithModel([&](ModelData *md) {
+                EXPECT_TRUE(SameNode(md->itsSlider.itsNode, theCopy->itsSlider.itsNode))
+                    << a.itsKey;
+                EXPECT_EQ(md->itsSlider.itsPlacement, SliderAtNode);
+                const Isometry &p = md->itsOrientation, &q = theCopy->itsOrientation;
+                EXPECT_NEAR(std::fabs(p.a * q.a + p.b * q.b + p.c * q.c + p.d * q.d), 1.0, 1e-9)
+                    << a.itsKey << (theTurn ? " turning" : "");
+                return 0;
+            });
+        }
+    EXPECT_GE(theMoves, 5) << "the four turns and at least one track";
+}
+
+// From the view, Tab and Shift+Tab pass over a control that is hidden or
+// disabled, on to the next one that can take the keyboard.
+TEST_F(KeyboardGame, TabFromTheViewSkipsHiddenAndDisabledControls)
+{
+    QWidget *const theControls[] = {controller()->resetButton(0), controller()->resetButton(1),
+        controller()->resetButton(2), controller()->shearSlider()};
+    const struct {
+        const char *itsKey;
+        int itsDisabled, itsHidden;  // indices in theControls
+        int itsNext;
+    } theCases[] = {
+        {"Tab", 0, 1, 2},
+        {"Tab", 1, 0, 2},
+        {"shift+Tab", 3, 2, 1},
+        {"shift+Tab", 2, 3, 1},
+    };
+    for (const auto &c : theCases) {
+        ASSERT_TRUE(FocusGameView());
+        theControls[c.itsDisabled]->setEnabled(false);
+        theControls[c.itsHidden]->hide();
+        ASSERT_TRUE(Key(c.itsKey));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return WidgetHasKeyboard(theControls[c.itsNext]); }))
+            << c.itsKey << " past " << c.itsDisabled << " and " << c.itsHidden;
+        theControls[c.itsDisabled]->setEnabled(true);
+        theControls[c.itsHidden]->show();
+    }
 }
 
 // Whether the screen shows the highlight colour all along the view's edges.
@@ -280,6 +379,37 @@ TEST_F(FocusFrame, ShowsOnlyOnceTheKeyboardIsInUseInTheView)
 
     ASSERT_TRUE(FocusGameView());
     EXPECT_TRUE(FrameSeen(false)) << "a click in the view";
+}
+
+TEST_F(FocusFrame, ShiftTabIntoTheViewShowsItThoughAClickCameFirst)
+{
+    ASSERT_TRUE(FocusGameView());  // the hand on the mouse: no frame
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(
+        ProcessEventsUntil([this] { return WidgetHasKeyboard(controller()->resetButton(0)); }));
+    EXPECT_TRUE(FrameSeen(false));
+    ASSERT_TRUE(Key("shift+Tab"));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return ViewHasKeyboard(); }));
+    EXPECT_TRUE(FrameSeen(true)) << "back in the view by Shift+Tab";
+}
+
+TEST_F(FocusFrame, ShowsOnlyWhileTheViewsWindowHoldsTheKeyboard)
+{
+    ASSERT_TRUE(TabIntoTheView());
+    EXPECT_TRUE(FrameSeen(true));
+
+    // Another window of the program takes the keyboard, and gives it back.
+    QWidget theOther;
+    theOther.setGeometry(window()->geometry().right() - 120, window()->geometry().top(), 100, 60);
+    theOther.show();
+    theOther.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return QGuiApplication::focusWindow() == theOther.windowHandle(); }));
+    EXPECT_TRUE(FrameSeen(false)) << "the keyboard in another window";
+    theOther.hide();
+    window()->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return ViewHasKeyboard(); }));
+    EXPECT_TRUE(FrameSeen(true)) << "the keyboard back in the view";
 }
 
 }  // namespace

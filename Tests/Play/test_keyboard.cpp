@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 const double kFrame = 1.0 / 60.0;
+const double kQuarterSin = 0.7071067811865476;  // sin and cos of an eighth of a turn
 
 bool SameIsometry(const Isometry &p, const Isometry &q)
 {
@@ -220,31 +223,44 @@ TEST_F(Keys, AKeyWithNoTrackThatWayDoesNothing)
     EXPECT_EQ(md->itsSimulation, SimulationFlashGoal);
 }
 
-TEST_F(Keys, TheGlideMovesSteadilyAndLandsExactlyOnTheNode)
+TEST_F(Keys, TheGlideMovesAtItsSpeedAndLandsExactlyOnTheNode)
 {
     md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
     md->itsAngularVelocity = {0.0, 0.0, 0.0};
     AddEdge(kCentre, 0);
-    PutBallAt(kCentre);
-    HandleBallKey(md.get(), BallKeyRight);
-    EXPECT_TRUE(md->itsRedrawNeeded);
-
-    float theLast = md->itsSlider.itsDistance;
-    int theFrames = 0;
-    while (md->itsSlider.itsPlacement == SliderOnEdge && theFrames < 600) {
-        EXPECT_TRUE(SimulationWantsUpdates(md.get())) << "nothing else asks for frames";
-        SimulationUpdate(md.get(), kFrame);
-        theFrames++;
-        if (md->itsSlider.itsPlacement == SliderOnEdge) {
-            EXPECT_GT(md->itsSlider.itsDistance, theLast);
-            EXPECT_LT(md->itsSlider.itsDistance, 1.0f);
-            theLast = md->itsSlider.itsDistance;
+    AddEdge({0, 1, 1, 1}, 0);
+    const struct {
+        BallKey itsKey;
+        MazePoint itsTo;
+        float itsStep;  // the change of the ball's distance along the edge each frame
+    } theCases[] = {
+        {BallKeyRight, {2, 1, 1, 1}, (float)(kBallKeyGlideSpeed * kFrame)},
+        {BallKeyLeft, {0, 1, 1, 1}, (float)(-kBallKeyGlideSpeed * kFrame)},
+    };
+    for (const auto &c : theCases) {
+        PutBallAt(kCentre);
+        md->itsRedrawNeeded = false;
+        HandleBallKey(md.get(), c.itsKey);
+        EXPECT_TRUE(md->itsRedrawNeeded);
+        float theLast = md->itsSlider.itsDistance;
+        int theFrames = 0;
+        while (md->itsSlider.itsPlacement == SliderOnEdge && theFrames < 600) {
+            EXPECT_TRUE(SimulationWantsUpdates(md.get())) << "nothing else asks for frames";
+            SimulationUpdate(md.get(), kFrame);
+            theFrames++;
+            if (md->itsSlider.itsPlacement == SliderOnEdge) {
+                EXPECT_NEAR(md->itsSlider.itsDistance - theLast, c.itsStep, 1e-5)
+                    << c.itsKey << ", frame " << theFrames;
+                EXPECT_GT(md->itsSlider.itsDistance, 0.0f);
+                EXPECT_LT(md->itsSlider.itsDistance, 1.0f);
+                theLast = md->itsSlider.itsDistance;
+            }
         }
+        EXPECT_TRUE(BallAtNode(c.itsTo)) << c.itsKey;
+        // An edge takes 1 / speed seconds, give or take the frame it lands in.
+        EXPECT_NEAR(theFrames, 1.0 / (kBallKeyGlideSpeed * kFrame), 1.0) << c.itsKey;
+        EXPECT_FALSE(SimulationWantsUpdates(md.get()));
     }
-    EXPECT_TRUE(BallAtNode({2, 1, 1, 1}));
-    EXPECT_GE(theFrames, 6) << "a glide that can be seen";
-    EXPECT_LE(theFrames, 30);
-    EXPECT_FALSE(SimulationWantsUpdates(md.get()));
 }
 
 TEST_F(Keys, AKeyPressedDuringAGlideIsTakenAtItsEnd)
@@ -260,6 +276,31 @@ TEST_F(Keys, AKeyPressedDuringAGlideIsTakenAtItsEnd)
     EXPECT_EQ(md->itsSlider.itsDirection, 0);
     RunFrames(md.get());
     EXPECT_TRUE(BallAtNode({2, 2, 1, 1})) << NodeText(md->itsSlider.itsNode);
+}
+
+TEST_F(Keys, AKeyKeptDuringTheGlideThatSolvesTheMazeLeavesTheBallOnTheGoal)
+{
+    md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
+    AddEdge(kCentre, 0);
+    AddEdge({2, 1, 1, 1}, 1);  // a track on from the goal
+    md->itsGoal = {2, 1, 1, 1};
+    SoundRecorder theSounds;
+    for (BallKey theKept : {BallKeyUp, BallKeyLeft}) {  // on along a track, or back
+        md->itsMazeIsSolved = false;
+        PutBallAt(kCentre);
+        HandleBallKey(md.get(), BallKeyRight);
+        SimulationUpdate(md.get(), kFrame);
+        HandleBallKey(md.get(), theKept);
+        RunFrames(md.get());
+        EXPECT_TRUE(md->itsMazeIsSolved);
+        EXPECT_TRUE(BallAtNode({2, 1, 1, 1}))
+            << theKept << ": at " << NodeText(md->itsSlider.itsNode);
+        EXPECT_FALSE(KeyboardMotionIsRunning(md.get())) << theKept;
+        for (int i = 0; i < 30; i++)
+            SimulationUpdate(md.get(), kFrame);
+        EXPECT_TRUE(BallAtNode({2, 1, 1, 1})) << theKept;
+    }
+    EXPECT_EQ(theSounds.sounds().size(), 2u);
 }
 
 TEST_F(Keys, ABallLeftOnAnEdgeByTheMouseGoesOnToTheEndTheKeyNames)
@@ -368,6 +409,71 @@ TEST(KeyboardTurns, AQuarterTurnCarriesTheFrontTheWayOfTheArrow)
         EXPECT_NEAR(theFront.x, c.itsFrontGoesTo.x, 1e-12) << c.itsKey;
         EXPECT_NEAR(theFront.y, c.itsFrontGoesTo.y, 1e-12) << c.itsKey;
         EXPECT_NEAR(theFront.z, 0.0, 1e-12) << c.itsKey;
+    }
+}
+
+// The angle of the turn that takes the maze from p to q, in degrees.
+double DegreesBetween(const Isometry &p, const Isometry &q)
+{
+    const double theDot = std::fabs(p.a * q.a + p.b * q.b + p.c * q.c + p.d * q.d);
+    return 2.0 * std::acos(std::min(1.0, theDot)) * 180.0 / M_PI;
+}
+
+TEST(KeyboardTurns, AQuarterTurnGoesNoFurtherThanItsViewAndEasesInAndOut)
+{
+    std::unique_ptr<ModelData> md = MakeMaze(3, 4);
+    for (const Isometry &theStart : AxisAlignedOrientations)
+        for (TurnKey theKey : {TurnKeyLeft, TurnKeyRight, TurnKeyUp, TurnKeyDown}) {
+            md->itsOrientation = theStart;
+            HandleTurnKey(md.get(), theKey);
+            std::vector<double> theAngles = {0.0};
+            while (KeyboardMotionIsRunning(md.get()) && theAngles.size() < 600) {
+                SimulationUpdate(md.get(), kFrame);
+                theAngles.push_back(DegreesBetween(theStart, md->itsOrientation));
+            }
+            const size_t n = theAngles.size() - 1;  // frames
+            ASSERT_GE(n, 6u);
+            EXPECT_NEAR(theAngles[n], 90.0, 1e-6);
+            for (size_t i = 1; i <= n; i++) {
+                EXPECT_LE(theAngles[i], 90.0 + 1e-6) << "frame " << i << " of " << n;
+                EXPECT_GE(theAngles[i], theAngles[i - 1] - 1e-9) << "frame " << i;
+            }
+            // Slow at both ends: a sixth of the time at each end covers
+            // under a tenth of the way.
+            for (size_t i = 1; i <= n; i++) {
+                if (6 * i <= n) {
+                    EXPECT_LT(theAngles[i], 9.0) << "frame " << i << " of " << n;
+                }
+                if (6 * i >= 5 * n) {
+                    EXPECT_GT(theAngles[i], 81.0) << "frame " << i << " of " << n;
+                }
+            }
+        }
+}
+
+// The turn's path itself, also between quaternions whose signs differ: the
+// same rotation as its negative, which is the shorter way round.
+TEST(KeyboardTurns, TheTurnsPathTakesTheShorterWayAtAnEvenPace)
+{
+    const Isometry theRight = {kQuarterSin, 0.0, 0.0, kQuarterSin};
+    const struct {
+        Isometry itsStart, itsEnd;
+    } theCases[] = {
+        {{1.0, 0.0, 0.0, 0.0}, theRight},
+        {{1.0, 0.0, 0.0, 0.0}, {-theRight.a, 0.0, 0.0, -theRight.d}},
+        {{-1.0, 0.0, 0.0, 0.0}, theRight},
+        {{0.5, -0.5, -0.5, -0.5}, {-kQuarterSin, kQuarterSin, 0.0, 0.0}},
+    };
+    for (const auto &c : theCases) {
+        const double theWhole = DegreesBetween(c.itsStart, c.itsEnd);
+        EXPECT_NEAR(theWhole, 90.0, 1e-9);
+        for (int i = 0; i <= 20; i++) {
+            const double a = i / 20.0;
+            const Isometry q = InterpolateIsometries(c.itsStart, c.itsEnd, a);
+            EXPECT_NEAR(q.a * q.a + q.b * q.b + q.c * q.c + q.d * q.d, 1.0, 1e-12);
+            EXPECT_NEAR(DegreesBetween(c.itsStart, q), a * theWhole, 1e-6) << "at " << a;
+            EXPECT_NEAR(DegreesBetween(q, c.itsEnd), (1.0 - a) * theWhole, 1e-6) << "at " << a;
+        }
     }
 }
 

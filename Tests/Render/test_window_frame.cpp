@@ -224,6 +224,59 @@ TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureEqualsTheFullRedraw)
     }
 }
 
+// The colour of one framebuffer onto another.
+void CopyPicture(const ScreenFramebuffer &aFrom, const ScreenFramebuffer &aTo)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, aFrom.name());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aTo.name());
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// A window whose swap chain takes its back buffers in turn: each frame finds
+// in the window what was drawn there that many frames before, and at first
+// what no frame drew (magenta here).
+TEST_F(WindowFrameTest, WithSeveralBackBuffersEveryPulseFrameShowsTheWholePicture)
+{
+    const int kFrames = 9;
+    for (int theBackBuffers = 1; theBackBuffers <= 3; theBackBuffers++) {
+        std::vector<std::unique_ptr<ScreenFramebuffer>> theChain;
+        for (int i = 0; i < theBackBuffers; i++) {
+            theChain.emplace_back(new ScreenFramebuffer(W, H));
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        MakeScene(20 + theBackBuffers);
+        md->itsSimulation = SimulationPulseSlider;
+        for (int theFrame = 0; theFrame < kFrames; theFrame++) {
+            md->itsSimulationElapsedTime = 0.021 * theFrame;
+            const ScreenFramebuffer &theBackBuffer = *theChain[theFrame % theBackBuffers];
+            CopyPicture(theBackBuffer, *itsWindow);
+            const std::vector<uint8_t> theShown = WindowFrame(kSlow);
+            CopyPicture(*itsWindow, theBackBuffer);
+            ASSERT_EQ(
+                GetLastWindowFrameKind(md.get()), theFrame == 0 ? FrameKindFull : FrameKindPulse);
+            ASSERT_EQ(DifferentBytes(theShown, Reference()), 0u)
+                << theBackBuffers << " back buffers, frame " << theFrame;
+        }
+        // By now a pulse frame resolves only the ball's square: a mark in the
+        // window's corner, far from the ball, stays.
+        CopyPicture(*theChain[kFrames % theBackBuffers], *itsWindow);
+        glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        md->itsSimulationElapsedTime = 0.021 * kFrames;
+        const std::vector<uint8_t> theMarked = WindowFrame(kSlow);
+        EXPECT_EQ(std::vector<uint8_t>(theMarked.begin(), theMarked.begin() + 4),
+            (std::vector<uint8_t> {0, 255, 0, 255}))
+            << theBackBuffers << " back buffers";
+    }
+}
+
 TEST_F(WindowFrameTest, AnyOtherChangeDuringThePulseRedrawsEverything)
 {
     const struct {

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -209,6 +211,59 @@ TEST(DisplayLinkParking, WakesKeepThePaceOfTheRefreshRate)
     theLink.stop();
     EXPECT_GE(theCalls, 2);
     EXPECT_LE(theCalls, 8);
+}
+
+// Read from the times the link planned its ticks for, not from how long
+// anything took: a busy machine delays ticks but does not move their plan.
+TEST(DisplayLinkParking, AfterALongRestAndAWakeTheSecondTickIsDueARefreshAfterTheFirst)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Tick {
+        Clock::time_point itsDue, itsEnd;
+    };
+    std::mutex theGuard;
+    std::vector<Tick> theTicks;
+    int theTicksBeforePark = 1;
+    DisplayLink theLink([&] {
+        std::lock_guard<std::mutex> theLock(theGuard);
+        theTicks.push_back({DisplayLink::CurrentTickDueTime(), Clock::now()});
+        if (--theTicksBeforePark <= 0)
+            DisplayLink::ParkCurrentThread();
+    });
+    const double theRate = 50.0;
+    const Clock::duration thePeriod =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / theRate));
+    theLink.setRefreshRate(theRate);
+    theLink.start();
+    auto TickCount = [&] {
+        std::lock_guard<std::mutex> theLock(theGuard);
+        return theTicks.size();
+    };
+    ASSERT_TRUE(WaitFor([&] { return TickCount() == 1; }));
+
+    bool theJudged = false;
+    for (int theRest = 0; theRest < 10 && !theJudged; theRest++) {
+        std::this_thread::sleep_for(10 * thePeriod);  // parked all the while
+        Clock::time_point theWake;
+        {
+            std::lock_guard<std::mutex> theLock(theGuard);
+            theTicks.clear();
+            theTicksBeforePark = 2;
+            theWake = Clock::now();
+        }
+        theLink.wake();
+        ASSERT_TRUE(WaitFor([&] { return TickCount() == 2; }));
+        std::lock_guard<std::mutex> theLock(theGuard);
+        const Tick theFirst = theTicks[0], theSecond = theTicks[1];
+        EXPECT_GE(theFirst.itsDue, theWake) << "due as planned before the rest";
+        // A first tick that overran its refresh drops the next one: judge another rest.
+        if (theFirst.itsEnd < theFirst.itsDue + thePeriod) {
+            EXPECT_EQ(theSecond.itsDue, theFirst.itsDue + thePeriod);
+            theJudged = true;
+        }
+    }
+    EXPECT_TRUE(theJudged) << "no first tick ended within its refresh";
+    theLink.stop();
 }
 
 TEST(DisplayLinkParking, AStopEndsAParkedLinkAndAStoppedLinkIgnoresWakes)

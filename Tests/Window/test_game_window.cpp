@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QExposeEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -322,6 +323,26 @@ TEST_F(GameWindow, DrawsWhileSpinningAndNothingAtRest)
     }
     ProcessEventsFor(500);
     EXPECT_EQ(view()->framesDrawn(), theAtRest);
+}
+
+// A layout holds the context lock while it moves the view. An exposure that
+// comes meanwhile waits until the layout is done: drawing now would take the
+// model lock after the context lock, against the order every other frame keeps.
+TEST_F(GameWindow, AnExposureDuringAResizeIsDrawnOnlyOnceTheResizeIsDone)
+{
+    view()->pauseAnimation();  // only exposures draw now
+    ASSERT_TRUE(view()->isExposed());
+    for (int i = 0; i < 3; i++) {
+        view()->beginResize();
+        const uint64_t theBefore = view()->framesDrawn();
+        QExposeEvent theExposure(QRegion(0, 0, view()->width(), view()->height()));
+        QCoreApplication::sendEvent(view(), &theExposure);
+        EXPECT_EQ(view()->framesDrawn(), theBefore) << "drawn during the resize";
+        view()->endResize();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theBefore; }))
+            << "the exposure was dropped";
+    }
+    view()->resumeAnimation();
 }
 
 TEST_F(GameWindow, MinimizingPausesTheLoopAndRestoringResumesIt)

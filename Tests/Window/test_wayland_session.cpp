@@ -10,10 +10,12 @@
 #include "KesmorWindowController.h"
 #include "ProcessEvents.h"
 #include "TarvexAudio.h"
+#include "TarvexModel.h"
 #include "TarvexWindowQt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QExposeEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -154,6 +156,93 @@ TEST_F(WaylandSession, TheZoomedWindowFitsTheUsableAreaWithASquareGameView)
     EXPECT_TRUE(theFits) << "panel pixels in the last row: "
                          << PanelPixelsInRow(gLastScreen.height() - 1) << ", view "
                          << view()->width() << " x " << view()->height();
+}
+
+// The game's view as the toolkit before Qt 6.7 treats it here: never exposed
+// itself, and never told of an exposure.
+class NeverExposedView : public KesmorGameView {
+public:
+    using KesmorGameView::KesmorGameView;
+
+protected:
+    bool isExposedItself() const override { return false; }
+    void exposeEvent(QExposeEvent *) override { }
+};
+
+// A never exposed view in a plain top-level window, drawn by exposures
+// alone: its display link is shut down.
+class WaylandEmbeddedView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QGuiApplication::platformName().startsWith("wayland"))
+            GTEST_SKIP() << "needs a Wayland session";
+        itsWindow.reset(new QWidget);
+        itsWindow->resize(320, 240);
+    }
+    void TearDown() override { itsWindow.reset(); }
+
+    // A view with a game of its own, placed in the window.
+    NeverExposedView *AddView(QRect aFrame)
+    {
+        std::shared_ptr<TarvexModel> theModel(TarvexModel::Create());
+        if (theModel == nullptr)
+            return nullptr;
+        NeverExposedView *theView = new NeverExposedView(theModel);  // its container owns it
+        if (!theView->isValid()) {
+            delete theView;
+            return nullptr;
+        }
+        theView->embedIn(itsWindow.get());
+        theView->widget()->setGeometry(aFrame);
+        theView->shutDownDisplayLink();
+        return theView;
+    }
+    bool ShowWindow()
+    {
+        itsWindow->show();
+        return ProcessEventsUntil([&] { return itsWindow->windowHandle()->isExposed(); }, 10000);
+    }
+
+    std::unique_ptr<QWidget> itsWindow;
+};
+
+// The view draws all the same once its top-level window is exposed, and
+// when it is put into a window already exposed. The window then goes with
+// its views before they made their programs and buffers (their first frame
+// does not): the GL objects go while the surfaces are still there, as a GL
+// entry point never called before cannot be looked up without a current
+// context. (Run in a process of its own, where nothing has looked them up.)
+TEST_F(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhileItsTopLevelIsExposed)
+{
+    NeverExposedView *theView = AddView({0, 0, 320, 240});
+    ASSERT_NE(theView, nullptr);
+    ASSERT_TRUE(ShowWindow());
+    EXPECT_TRUE(theView->isShownOnScreen());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > 0; }, 10000));
+
+    NeverExposedView *theLater = AddView({160, 120, 160, 120});
+    ASSERT_NE(theLater, nullptr);
+    theLater->widget()->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theLater->framesDrawn() > 0; }, 10000))
+        << "shown in a window already exposed";
+    itsWindow.reset();
+    EXPECT_EQ(TarvexModel::LiveModelCount(), 0u);
+}
+
+TEST_F(WaylandEmbeddedView, AViewNeverExposedItselfDrawsWhenShownAgain)
+{
+    NeverExposedView *theView = AddView({0, 0, 320, 240});
+    ASSERT_NE(theView, nullptr);
+    ASSERT_TRUE(ShowWindow());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > 0; }, 10000));
+    theView->widget()->hide();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !theView->isShownOnScreen(); }, 10000));
+    ProcessEventsFor(200);
+    const uint64_t theHidden = theView->framesDrawn();
+    theView->widget()->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theView->framesDrawn() > theHidden; }, 10000))
+        << "shown again in a window that stayed exposed";
 }
 
 TEST_F(WaylandSession, AMazeAppearsOnScreenTurnsWithADragAndClosingEndsWithStatusZero)
