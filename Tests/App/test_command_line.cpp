@@ -94,8 +94,8 @@ TEST_P(CommandLine, EndsWithoutADisplay)
             EXPECT_EQ(theRun.itsExitCode, 2);
             EXPECT_TRUE(theRun.itsOutput.isEmpty()) << theRun.itsOutput.constData();
             // One line, naming the program and what it did not understand.
-            EXPECT_EQ(
-                theRun.itsErrors, QByteArray("kesmor: ") + c.itsError + " Try 'kesmor --help'.\n");
+            EXPECT_EQ(theRun.itsErrors.toStdString(),
+                std::string("kesmor: ") + c.itsError + " Try 'kesmor --help'.\n");
             break;
     }
 }
@@ -168,7 +168,7 @@ TEST_P(NoUsableDisplay, EndsWithStatusOneAndOneLine)
     ASSERT_TRUE(theRun.itsFinished) << theRun.itsErrors.constData();
     EXPECT_EQ(theRun.itsExitCode, 1) << theRun.itsErrors.constData();
     EXPECT_TRUE(theRun.itsOutput.isEmpty()) << theRun.itsOutput.constData();
-    EXPECT_EQ(theRun.itsErrors, "kesmor: " + c.itsLine.toLocal8Bit() + "\n");
+    EXPECT_EQ(theRun.itsErrors.toStdString(), "kesmor: " + c.itsLine.toStdString() + "\n");
 }
 
 const QString kNoDisplay = "no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set";

@@ -121,7 +121,7 @@ protected:
         // A crash (SIGSEGV in exit handlers run twice) is not a normal exit.
         ASSERT_EQ(aGame.exitStatus(), QProcess::NormalExit) << theErrors.constData();
         EXPECT_EQ(aGame.exitCode(), 1) << theErrors.constData();
-        EXPECT_EQ(theErrors, aLine);
+        EXPECT_EQ(theErrors.toStdString(), aLine.toStdString());
     }
 
     QTemporaryDir itsFolder;
