@@ -2,7 +2,7 @@
 #include "KesmorDisplay.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -13,9 +13,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-// Last: Xlib's macros (None, Bool, Status…) would clash with Qt's headers.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -37,8 +34,10 @@ std::vector<HeldMessage> gHeldMessages;
 bool gNoDisplayNamed = false;  // nothing tells the toolkit where a display is
 
 // What the toolkit's X11 and Wayland plugins log just before they end the
-// process because the connection to the display server broke. Each plugin
-// may see the loss on two threads at once.
+// process because the connection to the display server broke. Each may see
+// the loss on two threads at once: the X11 plugin on the main thread, and
+// in its Xlib I/O error handler on whichever thread was inside Xlib (the
+// display-link thread, under Mesa's XSync), both then calling exit().
 const char *const kLostDisplayMessages[] = {"The X11 connection broke",
     "The Wayland connection broke", "The Wayland connection experienced a fatal error"};
 
@@ -119,11 +118,6 @@ void OnToolkitMessage(QtMsgType aType, const QMessageLogContext &aContext, const
     PassOn(aType, aContext, aText);
 }
 
-int OnBrokenXConnection(Display *)
-{
-    EndWithOneLine("The X11 connection broke. Did the X11 server die?");
-}
-
 // True when the platforms asked for (";"-separated, as Qt takes them) can
 // only be a display server's: Qt's default, X11 or Wayland.
 bool AsksForADisplayServer(const QByteArray &aPlatforms)
@@ -176,8 +170,4 @@ void TheDisplayIsOpen(void)
             m.itsCategory.isNull() ? nullptr : m.itsCategory.constData());
         PassOn(m.itsType, theContext, m.itsText);
     }
-    // The X11 plugin's own handler lets Xlib call exit() on whatever thread
-    // met the broken connection, while the main thread may be doing the same.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        XSetIOErrorHandler(OnBrokenXConnection);
 }

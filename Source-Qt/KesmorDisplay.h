@@ -9,6 +9,5 @@
 // opens the display, so that a failure prints one line, not its whole story.
 void WatchTheDisplay(int argc, const char *const *argv);
 
-// Once the application object exists: lets the held-back warnings through
-// and takes over the X library's handler of a broken connection.
+// Once the application object exists: lets the held-back warnings through.
 void TheDisplayIsOpen(void);

@@ -7,7 +7,7 @@ set -eu
 PACKAGES="
 build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
 libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev libqt6opengl6-dev libgl-dev libegl-dev libepoxy-dev libx11-dev
+qt6-base-dev libqt6opengl6-dev libgl-dev libegl-dev libepoxy-dev
 libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsndfile1-dev
 libtiff-dev libtiff-tools
