@@ -35,13 +35,11 @@ bool TakesValue(const QString &aName)
 
 // The parser names an unknown option without its dashes; the user is shown
 // the argument as typed. Arguments are walked as the parser does: a value
-// given apart is the next argument, and "--" ends the options.
+// given apart is the next argument.
 QString TypedOption(const QStringList &anArguments, const QString &aName)
 {
     for (qsizetype i = 1; i < anArguments.size(); i++) {
         const QString &theArgument = anArguments[i];
-        if (theArgument == QLatin1String("--"))
-            break;
         if (theArgument.size() < 2 || !theArgument.startsWith(QLatin1Char('-')))
             continue;
         const QString theBody =
