@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLine,
         // "-bogus" is the value of -display; the unknown option is the next one.
         CommandLineCase {"UnknownOptionAfterAValueLikeIt", {"-display", "-bogus", "--bogus"},
             Expect::UsageError, "Unknown option '--bogus'."},
+        CommandLineCase {"UnknownOptionAfterAJoinedValue", {"-style=fusion", "-bogus"},
+            Expect::UsageError, "Unknown option '-bogus'."},
         CommandLineCase {"QtOptionWithoutItsValue", {"-platform"}, Expect::UsageError,
             "Missing value after '-platform'."},
         // The game takes no file or other word: each is refused like an unknown option.
