@@ -27,7 +27,7 @@ struct HeldMessage {
     QString itsText;
 };
 
-QtMessageHandler gPreviousHandler = nullptr;
+std::atomic<QtMessageHandler> gPreviousHandler {nullptr};  // Qt's own, usually
 std::mutex gOpeningLock;  // guards the two fields below
 bool gOpening = false;  // between WatchTheDisplay and TheDisplayIsOpen
 std::vector<HeldMessage> gHeldMessages;
@@ -43,8 +43,8 @@ const char *const kLostDisplayMessages[] = {"The X11 connection broke",
 
 void PassOn(QtMsgType aType, const QMessageLogContext &aContext, const QString &aText)
 {
-    if (gPreviousHandler)
-        gPreviousHandler(aType, aContext, aText);
+    if (QtMessageHandler thePrevious = gPreviousHandler.load())
+        thePrevious(aType, aContext, aText);
     else
         fprintf(stderr, "%s\n", aText.toLocal8Bit().constData());
 }
