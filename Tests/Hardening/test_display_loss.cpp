@@ -81,6 +81,31 @@ int PanelPixels(const QImage &anImage)
     return theCount;
 }
 
+// Clicks the control panel's second button where it is on screen: the game
+// view is square beside the 352-point panel, the menu bar above both.
+bool ClickTheSecondButton(const QByteArray &aWindow, const QProcessEnvironment &anEnvironment)
+{
+    const QString theGeometry =
+        QString::fromLatin1(Shell("xdotool getwindowgeometry --shell " + aWindow, anEnvironment));
+    auto theValue = [&](const char *aName) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(aName))
+            .match(theGeometry)
+            .captured(1)
+            .toInt();
+    };
+    const int theSide = theValue("WIDTH") - 352;
+    const int theMenu = theValue("HEIGHT") - theSide;
+    if (theSide <= 200) {
+        ADD_FAILURE() << "unexpected window geometry: " << theGeometry.toStdString();
+        return false;
+    }
+    Shell(QString("xdotool mousemove %1 %2 click 1")
+              .arg(theValue("X") + theSide + 176)
+              .arg(theValue("Y") + theMenu + 72),
+        anEnvironment);
+    return true;
+}
+
 class DisplayLoss : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,6 +127,9 @@ protected:
         theEnvironment.insert("SDL_AUDIODRIVER", "dummy");
         theEnvironment.insert("LANGUAGE", "en");
         theEnvironment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        // The game ends at once on the loss, its threads still running.
+        theEnvironment.insert(
+            "TSAN_OPTIONS", theEnvironment.value("TSAN_OPTIONS") + " report_thread_leaks=0");
         return theEnvironment;
     }
 
@@ -155,32 +183,21 @@ TEST_F(DisplayLoss, AnXServerKilledWhileTheMazePulsesEndsTheGameOnceWithStatusOn
             theEnvironment)
                                          .trimmed();
         ASSERT_FALSE(theWindow.isEmpty()) << "no game window";
-        // The game view is square beside the 352-point panel, the menu bar above both.
-        const QString theGeometry = QString::fromLatin1(
-            Shell("xdotool getwindowgeometry --shell " + theWindow, theEnvironment));
-        auto theValue = [&](const char *aName) {
-            return QRegularExpression(QString("%1=(-?\\d+)").arg(aName))
-                .match(theGeometry)
-                .captured(1)
-                .toInt();
-        };
-        const int theSide = theValue("WIDTH") - 352;
-        const int theMenu = theValue("HEIGHT") - theSide;
-        ASSERT_GT(theSide, 200) << theGeometry.toStdString();
         // "NewMaze-Size3", the second button: the first maze of the run pulses
-        // until it is touched, so the display-link thread draws all along.
-        Shell(QString("xdotool mousemove %1 %2 click 1")
-                  .arg(theValue("X") + theSide + 176)
-                  .arg(theValue("Y") + theMenu + 72),
-            theEnvironment);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                QImage theScreen =
-                    QImage::fromData(Shell("import -window root png:-", theEnvironment), "PNG");
-                return !theScreen.isNull() && HuePixels(theScreen) > 2000;
-            },
-            30))
-            << "no maze on screen";
+        // until it is touched, so the display-link thread draws all along. A
+        // click that comes while the new window still settles is lost: again.
+        bool theMazeIsShown = false;
+        for (int theClick = 0; theClick < 6 && !theMazeIsShown; theClick++) {
+            ASSERT_TRUE(ClickTheSecondButton(theWindow, theEnvironment));
+            theMazeIsShown = WaitFor(
+                [&] {
+                    QImage theScreen =
+                        QImage::fromData(Shell("import -window root png:-", theEnvironment), "PNG");
+                    return !theScreen.isNull() && HuePixels(theScreen) > 2000;
+                },
+                10);
+        }
+        ASSERT_TRUE(theMazeIsShown) << "no maze on screen";
 
         ExpectTheGameEnds(
             theServer, theGame, "kesmor: The X11 connection broke. Did the X11 server die?\n");
