@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +119,10 @@ void OnToolkitMessage(QtMsgType aType, const QMessageLogContext &aContext, const
     PassOn(aType, aContext, aText);
 }
 
+void OnBrokenPipe(int)
+{
+}
+
 // True when the platforms asked for (";"-separated, as Qt takes them) can
 // only be a display server's: Qt's default, X11 or Wayland.
 bool AsksForADisplayServer(const QByteArray &aPlatforms)
@@ -148,6 +153,17 @@ void WatchTheDisplay(int argc, const char *const *argv)
     }
     gNoDisplayNamed = !theDisplayArgument && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && AsksForADisplayServer(thePlatforms);
+
+    // libxcb writes to the display server's socket without MSG_NOSIGNAL:
+    // once the server is gone, a thread that writes before any thread has
+    // read the end would be killed by SIGPIPE, silently, instead of taking
+    // the one way out. Caught rather than ignored, so that a program started
+    // from the game gets the default action back when it is executed.
+    struct sigaction theAction = {};
+    theAction.sa_handler = OnBrokenPipe;
+    sigemptyset(&theAction.sa_mask);
+    theAction.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &theAction, nullptr);
 
     {
         std::lock_guard<std::mutex> theGuard(gOpeningLock);

@@ -6,7 +6,8 @@
 #pragma once
 
 // Before the application object: holds back the toolkit's warnings while it
-// opens the display, so that a failure prints one line, not its whole story.
+// opens the display, so that a failure prints one line, not its whole story,
+// and makes a write to a closed connection fail instead of killing the game.
 void WatchTheDisplay(int argc, const char *const *argv);
 
 // Once the application object exists: lets the held-back warnings through.

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one way out when its display is missing or lost, in a child
 // process of its own: many threads reporting the loss at the same moment
-// end the process once, with one line and status 1; the toolkit's warnings
-// while it opens the display are held back, then passed on in order, or
-// reduced to their first reason when it gives up.
+// end the process once, with one line and status 1; a write to the closed
+// connection does not kill it first; the toolkit's warnings while it opens
+// the display are held back, then passed on in order, or reduced to their
+// first reason when it gives up.
 #include "KesmorDisplay.h"
 
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -139,6 +141,33 @@ TEST(OpeningTheDisplay, WarningsMeanwhileArePassedOnInOrderOnceItIsOpen)
     ASSERT_TRUE(theEnding.itsExited) << theEnding.itsErrors;
     EXPECT_EQ(theEnding.itsStatus, 0);
     EXPECT_EQ(theEnding.itsErrors, "asked for\nfirst\nsecond\nthird\nafter\n");
+}
+
+// A thread that writes to the lost server's socket before any thread has
+// read its end meets a closed connection, not a silent SIGPIPE.
+TEST(WritingToALostDisplay, FailsWithoutKillingTheGame)
+{
+    Ending theEnding = RunInChild([] {
+        WatchTheDisplay(1, kProgramOnly);
+        int thePipe[2];
+        if (pipe(thePipe) != 0)
+            _exit(3);
+        close(thePipe[0]);
+        const ssize_t theCount = write(thePipe[1], "x", 1);
+        _exit(theCount < 0 && errno == EPIPE ? 0 : 4);
+    });
+    ASSERT_TRUE(theEnding.itsExited) << "killed by a signal";
+    EXPECT_EQ(theEnding.itsStatus, 0);
+}
+
+TEST(WritingToALostDisplay, ProgramsStartedFromTheGameKeepTheDefaultAction)
+{
+    Ending theEnding = RunInChild([] {
+        WatchTheDisplay(1, kProgramOnly);
+        execl("/bin/sh", "sh", "-c", "kill -PIPE $$; exit 5", static_cast<char *>(nullptr));
+        _exit(6);
+    });
+    EXPECT_FALSE(theEnding.itsExited) << "ended with status " << theEnding.itsStatus;
 }
 
 struct GiveUpCase {
