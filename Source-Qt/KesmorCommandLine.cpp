@@ -25,6 +25,40 @@ QString HelpText(const QCommandLineParser &aParser)
     return theText;
 }
 
+bool TakesValue(const QString &aName)
+{
+    for (const char *theName : kQtOptionsWithValue)
+        if (aName == QLatin1String(theName))
+            return true;
+    return false;
+}
+
+// The parser names an unknown option without its dashes; the user is shown
+// the argument as typed. Arguments are walked as the parser does: a value
+// given apart is the next argument.
+QString TypedOption(const QStringList &anArguments, const QString &aName)
+{
+    for (qsizetype i = 1; i < anArguments.size(); i++) {
+        const QString &theArgument = anArguments[i];
+        if (theArgument.size() < 2 || !theArgument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString theBody =
+            theArgument.mid(theArgument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const QString theName = theBody.section(QLatin1Char('='), 0, 0);
+        if (theName == aName)
+            return theArgument;
+        if (!theBody.contains(QLatin1Char('=')) && TakesValue(theName))
+            i++;
+    }
+    return aName;
+}
+
+CommandLineOutcome UsageError(const QString &aText)
+{
+    fprintf(stderr, "kesmor: %s Try 'kesmor --help'.\n", aText.toLocal8Bit().constData());
+    return CommandLineOutcome::ExitUsageError;
+}
+
 }  // namespace
 
 CommandLineOutcome ReadCommandLine(int argc, const char *const *argv)
@@ -56,10 +90,16 @@ CommandLineOutcome ReadCommandLine(int argc, const char *const *argv)
     }
 
     if (!theParser.parse(theArguments)) {
-        fprintf(stderr, "kesmor: %s Try 'kesmor --help'.\n",
-            theParser.errorText().toLocal8Bit().constData());
-        return CommandLineOutcome::ExitUsageError;
+        const QStringList theUnknown = theParser.unknownOptionNames();
+        if (theUnknown.isEmpty())
+            return UsageError(theParser.errorText());
+        return UsageError(QStringLiteral("Unknown option '%1'.")
+                              .arg(TypedOption(theArguments, theUnknown.first())));
     }
+    // The game opens no files: a word that is not an option is a mistake.
+    if (!theParser.positionalArguments().isEmpty())
+        return UsageError(QStringLiteral("Unexpected argument '%1'.")
+                              .arg(theParser.positionalArguments().first()));
     if (theParser.isSet(theHelp)) {
         fputs(HelpText(theParser).toLocal8Bit().constData(), stdout);
         return CommandLineOutcome::ExitSuccess;

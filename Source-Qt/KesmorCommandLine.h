@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, read before the toolkit connects to a display: --help
-// and --version print and end the program, an unknown option ends it with
-// a one-line error, and Qt's own options are let through for the toolkit.
+// and --version print and end the program, an unknown option or an argument
+// that is not an option ends it with a one-line error, and Qt's own options
+// are let through for the toolkit.
 #pragma once
 
 // What main does after the command line has been read.

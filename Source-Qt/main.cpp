@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Kesmor's entry point: the command line, the toolkit set up, one
-// application delegate, and the event loop, whose result is the exit status.
+// Kesmor's entry point: the command line, the toolkit set up on its display,
+// one application delegate, and the event loop, whose result is the exit
+// status.
 #include "KesmorAppDelegate.h"
 #include "KesmorCommandLine.h"
+#include "KesmorDisplay.h"
 #include "TarvexAlertsQt.h"
 #include "TarvexOpenGLSetUp.h"
 
@@ -24,7 +26,10 @@ int main(int argc, char **argv)
 
     PrepareToolkitForOpenGL();
 
+    // Without a display Qt aborts; the game says why and ends with status 1.
+    WatchTheDisplay(argc, argv);
     QApplication theApplication(argc, argv);
+    TheDisplayIsOpen();
     QApplication::setWindowIcon(QIcon::fromTheme(KESMOR_APP_ID));
     InstallAlertPresenter();
 
