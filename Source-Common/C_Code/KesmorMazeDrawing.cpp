@@ -5,6 +5,7 @@
 #include "KesmorBall.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorFrameUniforms.h"
+#include "KesmorHighlights.h"
 #include "KesmorLevelPalette.h"
 #include "KesmorMaze.h"
 #include "KesmorMeshes.h"
@@ -85,7 +86,28 @@ void SetLevelHues(const UniformLocationsGL &L, LevelPalette, unsigned int n, uns
     SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
 }
 
-void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOrientation)
+// The part a pass leaves out: the hinted track while it is drawn lit on its own.
+struct LeftOutPart {
+    int itsEdge;  // kAtEveryNode: none
+    MazePoint itsNode;
+};
+
+bool IsSameNode(MazePoint a, MazePoint b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// The placement of a part at the node p of level shear s; only its
+// translation row changes from node to node.
+void PlaceAtNode(Matrix4 P, MazePoint p, double s)
+{
+    P[3][0] = (double)(float)(p.x + s);
+    P[3][1] = (double)(float)(p.y + s);
+    P[3][2] = (double)(float)(p.z + s);
+}
+
+void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOrientation,
+    const LeftOutPart &aLeftOut)
 {
     const unsigned int n = md->itsMazeSize;
     glBindTexture(GL_TEXTURE_2D, aPass.itsTexture);
@@ -112,12 +134,13 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
         const double s = GetScaled4DShear(n, md->its4DShear, w);
         ForEachNodeOfLevel(n, w, [&](MazePoint p) {
             const MazeNode &N = md->itsNodes[p.x][p.y][p.z][p.w];
-            P[3][0] = (double)(float)(p.x + s);
-            P[3][1] = (double)(float)(p.y + s);
-            P[3][2] = (double)(float)(p.z + s);
+            PlaceAtNode(P, p, s);
             for (int d = 0; d < aPass.itsDirectionCount; d++) {
                 const int theEdge = aPass.itsEdges[d];
                 if (theEdge != kAtEveryNode && !N.itsOutbound[theEdge])
+                    continue;
+                if (theEdge != kAtEveryNode && theEdge == aLeftOut.itsEdge
+                    && IsSameNode(p, aLeftOut.itsNode))
                     continue;
                 MultiplyMatrices(aPass.itsFrames[d], P, md->itsObjectPlacement);
                 SetPlacementUniforms(md, L, aViewOrientation);
@@ -187,8 +210,46 @@ void DrawTracks(ModelData *md)
     };
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);
+    LeftOutPart theLeftOut = {kAtEveryNode, {0, 0, 0, 0}};
+    const Highlights &h = md->itsHighlights;
+    if (HintTrackIsLitInFrame(md) && h.itsHintDirection < 4 && h.itsHintNode.x < n
+        && h.itsHintNode.y < n && h.itsHintNode.z < n && h.itsHintNode.w < n
+        && md->itsNodes[h.itsHintNode.x][h.itsHintNode.y][h.itsHintNode.z][h.itsHintNode.w]
+               .itsOutbound[h.itsHintDirection])
+        theLeftOut = {(int)h.itsHintDirection, h.itsHintNode};
     for (const TrackPass &thePass : thePasses)
-        DrawTrackPass(md, thePass, theViewOrientation);
+        DrawTrackPass(md, thePass, theViewOrientation, theLeftOut);
+    if (theLeftOut.itsEdge == kAtEveryNode)
+        return;
+
+    // The hinted track in its flash colour, with the one-colour program (for a
+    // w-track too: the flash is one colour, not a blend).
+    const unsigned int d = h.itsHintDirection;
+    const MazePoint p = h.itsHintNode;
+    double theColor[4], theFlash[4];
+    GetLevelColor(md->itsLevelPalette, n, p.w, theColor);
+    if (d == 3) {
+        double theNext[4];
+        GetLevelColor(md->itsLevelPalette, n, p.w + 1, theNext);
+        for (int i = 0; i < 3; i++)
+            theColor[i] = 0.5 * (theColor[i] + theNext[i]);
+    }
+    GetHighlightColor(theColor, theFlash);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    const double theLength = d == 3 ? GetWStepLength(n, md->its4DShear) : 1.0;
+    SetUniform3f(L.itsScaleFactors, theLength, r, r);
+    SetColorUniform(L.itsColor, theFlash);
+    BindTubeVAO(theLight ? b.itsLightTubeArray : g->itsVertexArrays.itsTube);
+    Matrix4 P;
+    SetIdentity(P);
+    PlaceAtNode(P, p, GetScaled4DShear(n, md->its4DShear, p.w));
+    MultiplyMatrices(d == 3 ? theWTrackFrame[0] : SpatialTrackFrames[d], P, md->itsObjectPlacement);
+    SetPlacementUniforms(md, L, theViewOrientation);
+    LightEvaluators theEvaluators;
+    GetLightEvaluators(md, &theEvaluators);
+    SetLightUniforms(L, &theEvaluators);
+    theDrawTube();
 }
 
 void DrawSlider(ModelData *md)
@@ -216,6 +277,8 @@ void DrawSlider(ModelData *md)
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }
+    if (BallAndGoalAreLitInFrame(md))
+        GetHighlightColor(theColor, theColor);
     SetColorUniform(L.itsColor, theColor);
     SetUniform3f(L.itsScaleFactors, md->itsSliderRadius, md->itsSliderRadius, md->itsSliderRadius);
 
@@ -240,7 +303,9 @@ void DrawGoal(ModelData *md)
     double theColor[4] = {1.0, 1.0, 1.0, 1.0};
     if (!md->itsMazeIsSolved)
         GetLevelColor(md->itsLevelPalette, n, md->itsGoal.w, theColor);
-    if (md->itsSimulation == SimulationFlashGoal) {
+    if (BallAndGoalAreLitInFrame(md))
+        GetHighlightColor(theColor, theColor);  // against its own colour, white when solved
+    else if (md->itsSimulation == SimulationFlashGoal) {
         // White once and back: the flash lasts π/32 seconds.
         const double v = std::sin(32.0 * md->itsSimulationElapsedTime);
         for (int i = 0; i < 3; i++)
