@@ -98,8 +98,16 @@ bool BallAndGoalAreLitInFrame(const ModelData *md)
 
 void GetHighlightColor(const double aColor[3], double aHighlight[4])
 {
-    const double theLuminance = 0.2126 * aColor[0] + 0.7152 * aColor[1] + 0.0722 * aColor[2];
-    const double v = theLuminance > 0.45 ? 0.08 : 1.0;
+    // Black or white, whichever contrasts more by relative luminance (they
+    // tie at 0.179).
+    double theLinear[3];
+    for (int i = 0; i < 3; i++) {
+        const double c = aColor[i];
+        theLinear[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    const double theLuminance =
+        0.2126 * theLinear[0] + 0.7152 * theLinear[1] + 0.0722 * theLinear[2];
+    const double v = theLuminance > 0.179 ? 0.08 : 1.0;
     aHighlight[0] = aHighlight[1] = aHighlight[2] = v;
     aHighlight[3] = 1.0;
 }

@@ -35,6 +35,7 @@ bool BallAndGoalAreLit(const ModelData *md);
 bool HintTrackIsLitInFrame(const ModelData *md);
 bool BallAndGoalAreLitInFrame(const ModelData *md);
 
-// The colour a part flashes to: near black where aColor is light, white
-// where it is dark, so that it stands out against the part's own colour.
+// The colour a part flashes to: near black where aColor is light (the white
+// of a solved goal too), white where it is dark, so that it stands out
+// against the part's own colour. aHighlight may be aColor.
 void GetHighlightColor(const double aColor[3], double aHighlight[4]);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The maze's own drawing: tracks and nodes, the ball (slider) and the goal.
+// The maze's own drawing: tracks and nodes, the ball (slider) and the goal,
+// and the hinted track's flash.
 #include "KesmorMazeDrawing.h"
 
 #include "KesmorBall.h"
@@ -86,28 +87,7 @@ void SetLevelHues(const UniformLocationsGL &L, LevelPalette, unsigned int n, uns
     SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
 }
 
-// The part a pass leaves out: the hinted track while it is drawn lit on its own.
-struct LeftOutPart {
-    int itsEdge;  // kAtEveryNode: none
-    MazePoint itsNode;
-};
-
-bool IsSameNode(MazePoint a, MazePoint b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-// The placement of a part at the node p of level shear s; only its
-// translation row changes from node to node.
-void PlaceAtNode(Matrix4 P, MazePoint p, double s)
-{
-    P[3][0] = (double)(float)(p.x + s);
-    P[3][1] = (double)(float)(p.y + s);
-    P[3][2] = (double)(float)(p.z + s);
-}
-
-void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOrientation,
-    const LeftOutPart &aLeftOut)
+void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOrientation)
 {
     const unsigned int n = md->itsMazeSize;
     glBindTexture(GL_TEXTURE_2D, aPass.itsTexture);
@@ -134,13 +114,12 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
         const double s = GetScaled4DShear(n, md->its4DShear, w);
         ForEachNodeOfLevel(n, w, [&](MazePoint p) {
             const MazeNode &N = md->itsNodes[p.x][p.y][p.z][p.w];
-            PlaceAtNode(P, p, s);
+            P[3][0] = (double)(float)(p.x + s);
+            P[3][1] = (double)(float)(p.y + s);
+            P[3][2] = (double)(float)(p.z + s);
             for (int d = 0; d < aPass.itsDirectionCount; d++) {
                 const int theEdge = aPass.itsEdges[d];
                 if (theEdge != kAtEveryNode && !N.itsOutbound[theEdge])
-                    continue;
-                if (theEdge != kAtEveryNode && theEdge == aLeftOut.itsEdge
-                    && IsSameNode(p, aLeftOut.itsNode))
                     continue;
                 MultiplyMatrices(aPass.itsFrames[d], P, md->itsObjectPlacement);
                 SetPlacementUniforms(md, L, aViewOrientation);
@@ -210,46 +189,8 @@ void DrawTracks(ModelData *md)
     };
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);
-    LeftOutPart theLeftOut = {kAtEveryNode, {0, 0, 0, 0}};
-    const Highlights &h = md->itsHighlights;
-    if (HintTrackIsLitInFrame(md) && h.itsHintDirection < 4 && h.itsHintNode.x < n
-        && h.itsHintNode.y < n && h.itsHintNode.z < n && h.itsHintNode.w < n
-        && md->itsNodes[h.itsHintNode.x][h.itsHintNode.y][h.itsHintNode.z][h.itsHintNode.w]
-               .itsOutbound[h.itsHintDirection])
-        theLeftOut = {(int)h.itsHintDirection, h.itsHintNode};
     for (const TrackPass &thePass : thePasses)
-        DrawTrackPass(md, thePass, theViewOrientation, theLeftOut);
-    if (theLeftOut.itsEdge == kAtEveryNode)
-        return;
-
-    // The hinted track in its flash colour, with the one-colour program (for a
-    // w-track too: the flash is one colour, not a blend).
-    const unsigned int d = h.itsHintDirection;
-    const MazePoint p = h.itsHintNode;
-    double theColor[4], theFlash[4];
-    GetLevelColor(md->itsLevelPalette, n, p.w, theColor);
-    if (d == 3) {
-        double theNext[4];
-        GetLevelColor(md->itsLevelPalette, n, p.w + 1, theNext);
-        for (int i = 0; i < 3; i++)
-            theColor[i] = 0.5 * (theColor[i] + theNext[i]);
-    }
-    GetHighlightColor(theColor, theFlash);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
-    const double theLength = d == 3 ? GetWStepLength(n, md->its4DShear) : 1.0;
-    SetUniform3f(L.itsScaleFactors, theLength, r, r);
-    SetColorUniform(L.itsColor, theFlash);
-    BindTubeVAO(theLight ? b.itsLightTubeArray : g->itsVertexArrays.itsTube);
-    Matrix4 P;
-    SetIdentity(P);
-    PlaceAtNode(P, p, GetScaled4DShear(n, md->its4DShear, p.w));
-    MultiplyMatrices(d == 3 ? theWTrackFrame[0] : SpatialTrackFrames[d], P, md->itsObjectPlacement);
-    SetPlacementUniforms(md, L, theViewOrientation);
-    LightEvaluators theEvaluators;
-    GetLightEvaluators(md, &theEvaluators);
-    SetLightUniforms(L, &theEvaluators);
-    theDrawTube();
+        DrawTrackPass(md, thePass, theViewOrientation);
 }
 
 void DrawSlider(ModelData *md)
@@ -329,4 +270,64 @@ void DrawGoal(ModelData *md)
         SetLightUniforms(L, &theEvaluators);
         DrawGoalMesh();
     }
+}
+
+void DrawHint(ModelData *md)
+{
+    const unsigned int n = md->itsMazeSize;
+    const Highlights &h = md->itsHighlights;
+    const MazePoint p = h.itsHintNode;
+    const unsigned int d = h.itsHintDirection;
+    if (n < 2 || !HintTrackIsLitInFrame(md) || d > 3 || p.x >= n || p.y >= n || p.z >= n || p.w >= n
+        || !md->itsNodes[p.x][p.y][p.z][p.w].itsOutbound[d])
+        return;
+
+    // Its level's colour; a w-track's lies between the two levels it joins.
+    double theColor[4], theFlash[4];
+    GetLevelColor(md->itsLevelPalette, n, p.w, theColor);
+    if (d == 3) {
+        double theNext[4];
+        GetLevelColor(md->itsLevelPalette, n, p.w + 1, theNext);
+        for (int i = 0; i < 3; i++)
+            theColor[i] = 0.5 * (theColor[i] + theNext[i]);
+    }
+    GetHighlightColor(theColor, theFlash);
+
+    const GraphicsDataGL *g = &md->itsGraphics;
+    const WindowBuffersGL &b = g->itsWindowBuffers;
+    const double r = md->itsTrackRadius;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    SetUniform3f(L.itsScaleFactors, d == 3 ? GetWStepLength(n, md->its4DShear) : 1.0, r, r);
+    SetColorUniform(L.itsColor, theFlash);
+    BindTubeVAO(b.itsLightMeshes ? b.itsLightTubeArray : g->itsVertexArrays.itsTube);
+
+    Matrix4 theFrame, P, theKept;
+    if (d == 3) {
+        CopyMatrix4(theFrame, WTrackFrame);
+        const double t = GetHalfWStepShear(n, md->its4DShear);
+        theFrame[3][0] = theFrame[3][1] = theFrame[3][2] = t;
+    } else
+        CopyMatrix4(theFrame, SpatialTrackFrames[d]);
+    SetIdentity(P);
+    const double s = GetScaled4DShear(n, md->its4DShear, p.w);
+    P[3][0] = (double)(float)(p.x + s);
+    P[3][1] = (double)(float)(p.y + s);
+    P[3][2] = (double)(float)(p.z + s);
+    CopyMatrix4(theKept, md->itsObjectPlacement);
+    MultiplyMatrices(theFrame, P, md->itsObjectPlacement);
+    Matrix4 theViewOrientation;
+    GetViewOrientation(md, theViewOrientation);
+    SetPlacementUniforms(md, L, theViewOrientation);
+    LightEvaluators theEvaluators;
+    GetLightEvaluators(md, &theEvaluators);
+    SetLightUniforms(L, &theEvaluators);
+
+    glDisable(GL_DEPTH_TEST);
+    if (b.itsLightMeshes)
+        DrawLightTubeMesh();
+    else
+        DrawTubeMesh();
+    glEnable(GL_DEPTH_TEST);
+    CopyMatrix4(md->itsObjectPlacement, theKept);
 }

@@ -189,6 +189,7 @@ bool KeepsItsBackBuffer(void)
 // The ball again over the kept picture, in its new colour. Its samples hold
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
+// A lit hint, drawn over the ball in the full frame, is drawn over it again.
 ErrorText RedrawBall(ModelData *md, unsigned int aWidth, unsigned int aHeight)
 {
     glEnable(GL_DEPTH_TEST);
@@ -199,6 +200,7 @@ ErrorText RedrawBall(ModelData *md, unsigned int aWidth, unsigned int aHeight)
     glDepthFunc(GL_LEQUAL);
     DrawSlider(md);
     glDepthFunc(GL_LESS);
+    DrawHint(md);  // over the ball again, as the full frame has it
     return GetOpenGLErrorText();
 }
 

@@ -194,6 +194,37 @@ TEST_F(Highlight, ThePulseAndTheGoalsFlashKeepTheirStatesAndTimesBesideThem)
     EXPECT_TRUE(theRecorder.errors().empty());
 }
 
+TEST(HighlightColor, IsDarkOnLightColoursAndWhiteOnDarkOnes)
+{
+    const struct {
+        double itsColor[3];
+        bool itsDark;
+    } theCases[] = {
+        {{1, 1, 1}, true},  // a solved goal
+        {{0.625, 0.625, 1.0}, true},  // the ball's paler tone of blue
+        {{1, 0, 0}, true},
+        {{0, 1, 0}, true},
+        {{0, 0, 1}, false},
+        {{0.5, 0, 1}, false},
+        {{0, 0, 0}, false},
+        {{0.1, 0.1, 0.35}, false},
+    };
+    for (const auto &c : theCases) {
+        double theFlash[4] = {-1, -1, -1, -1};
+        GetHighlightColor(c.itsColor, theFlash);
+        SCOPED_TRACE(
+            testing::Message() << c.itsColor[0] << " " << c.itsColor[1] << " " << c.itsColor[2]);
+        EXPECT_EQ(theFlash[0], theFlash[1]);
+        EXPECT_EQ(theFlash[1], theFlash[2]);
+        EXPECT_EQ(theFlash[3], 1.0);
+        if (c.itsDark) {
+            EXPECT_LT(theFlash[0], 0.15);
+        } else {
+            EXPECT_EQ(theFlash[0], 1.0);
+        }
+    }
+}
+
 TEST_F(Highlight, ANewMazeEndsThem)
 {
     ASSERT_TRUE(StartHint(md.get()));
