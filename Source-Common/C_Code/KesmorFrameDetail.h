@@ -13,7 +13,15 @@ constexpr int kFullFramesKept = 3;
 constexpr double kFrameBudgetPeriods = 1.25;
 constexpr double kDefaultRefreshRate = 60.0;
 
-typedef enum : int { FrameKindNone = 0, FrameKindFull, FrameKindLight, FrameKindPulse } FrameKind;
+// FrameKindPulse: only the ball again over the kept picture; FrameKindKept:
+// the kept picture alone, between two flashes of a highlight.
+typedef enum : int {
+    FrameKindNone = 0,
+    FrameKindFull,
+    FrameKindLight,
+    FrameKindPulse,
+    FrameKindKept
+} FrameKind;
 
 typedef struct {
     // The latest full-detail frames, newest first; 0: none yet.

@@ -3,6 +3,21 @@
 
 #include "KesmorProgress.h"
 
+#include <cmath>
+
+namespace {
+
+// Lit in the even stretches of 2 × kHighlightFlashes equal ones.
+bool IsLitAt(double anElapsedTime, double aDuration)
+{
+    if (!(anElapsedTime >= 0.0 && anElapsedTime < aDuration))
+        return false;
+    const int theStretch = (int)std::floor(anElapsedTime / aDuration * (2 * kHighlightFlashes));
+    return theStretch % 2 == 0;
+}
+
+}  // namespace
+
 bool StartHint(ModelData *md)
 {
     if (md->itsMazeSize < 2 || md->itsMazeIsSolved || md->itsSlider.itsPlacement != SliderAtNode
@@ -57,4 +72,42 @@ void AdvanceHighlights(ModelData *md, double aStep)
 bool HighlightIsRunning(const ModelData *md)
 {
     return md->itsHighlights.itsHintIsShown || md->itsHighlights.itsBlinkIsShown;
+}
+
+bool HintTrackIsLit(const ModelData *md)
+{
+    const Highlights &h = md->itsHighlights;
+    return h.itsHintIsShown && IsLitAt(h.itsHintElapsedTime, kHintDuration);
+}
+
+bool BallAndGoalAreLit(const ModelData *md)
+{
+    const Highlights &h = md->itsHighlights;
+    return h.itsBlinkIsShown && IsLitAt(h.itsBlinkElapsedTime, kBallAndGoalBlinkDuration);
+}
+
+bool HintTrackIsLitInFrame(const ModelData *md)
+{
+    return md->itsGraphics.itsWindowBuffers.itsHighlightsShown && HintTrackIsLit(md);
+}
+
+bool BallAndGoalAreLitInFrame(const ModelData *md)
+{
+    return md->itsGraphics.itsWindowBuffers.itsHighlightsShown && BallAndGoalAreLit(md);
+}
+
+void GetHighlightColor(const double aColor[3], double aHighlight[4])
+{
+    // Black or white, whichever contrasts more by relative luminance (they
+    // tie at 0.179).
+    double theLinear[3];
+    for (int i = 0; i < 3; i++) {
+        const double c = aColor[i];
+        theLinear[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    const double theLuminance =
+        0.2126 * theLinear[0] + 0.7152 * theLinear[1] + 0.0722 * theLinear[2];
+    const double v = theLuminance > 0.179 ? 0.08 : 1.0;
+    aHighlight[0] = aHighlight[1] = aHighlight[2] = v;
+    aHighlight[3] = 1.0;
 }

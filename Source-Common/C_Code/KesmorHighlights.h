@@ -22,3 +22,20 @@ bool StartBallAndGoalBlink(ModelData *md);
 // Advances both by aStep seconds, ending each after its duration.
 void AdvanceHighlights(ModelData *md, double aStep);
 bool HighlightIsRunning(const ModelData *md);
+
+// Each flashes on and off kHighlightFlashes times within its duration, lit
+// first: the last stretch is unlit, so the picture ends exactly as it was.
+constexpr int kHighlightFlashes = 3;
+// Whether the hinted track, or the ball and the goal, show their highlight
+// colour at this moment of the animation.
+bool HintTrackIsLit(const ModelData *md);
+bool BallAndGoalAreLit(const ModelData *md);
+// The same for the frame being drawn: only the window's frames show the
+// highlights (KesmorWindowFrame.h); every capture draws the still picture.
+bool HintTrackIsLitInFrame(const ModelData *md);
+bool BallAndGoalAreLitInFrame(const ModelData *md);
+
+// The colour a part flashes to: near black where aColor is light (the white
+// of a solved goal too), white where it is dark, so that it stands out
+// against the part's own colour. aHighlight may be aColor.
+void GetHighlightColor(const double aColor[3], double aHighlight[4]);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The maze's own drawing: tracks and nodes, the ball (slider) and the goal.
+// The maze's own drawing: tracks and nodes, the ball (slider) and the goal,
+// and the hinted track's flash.
 #include "KesmorMazeDrawing.h"
 
 #include "KesmorBall.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorFrameUniforms.h"
+#include "KesmorHighlights.h"
 #include "KesmorLevelPalette.h"
 #include "KesmorMaze.h"
 #include "KesmorMeshes.h"
@@ -216,6 +218,8 @@ void DrawSlider(ModelData *md)
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }
+    if (BallAndGoalAreLitInFrame(md))
+        GetHighlightColor(theColor, theColor);
     SetColorUniform(L.itsColor, theColor);
     SetUniform3f(L.itsScaleFactors, md->itsSliderRadius, md->itsSliderRadius, md->itsSliderRadius);
 
@@ -240,7 +244,9 @@ void DrawGoal(ModelData *md)
     double theColor[4] = {1.0, 1.0, 1.0, 1.0};
     if (!md->itsMazeIsSolved)
         GetLevelColor(md->itsLevelPalette, n, md->itsGoal.w, theColor);
-    if (md->itsSimulation == SimulationFlashGoal) {
+    if (BallAndGoalAreLitInFrame(md))
+        GetHighlightColor(theColor, theColor);  // against its own colour, white when solved
+    else if (md->itsSimulation == SimulationFlashGoal) {
         // White once and back: the flash lasts π/32 seconds.
         const double v = std::sin(32.0 * md->itsSimulationElapsedTime);
         for (int i = 0; i < 3; i++)
@@ -264,4 +270,64 @@ void DrawGoal(ModelData *md)
         SetLightUniforms(L, &theEvaluators);
         DrawGoalMesh();
     }
+}
+
+void DrawHint(ModelData *md)
+{
+    const unsigned int n = md->itsMazeSize;
+    const Highlights &h = md->itsHighlights;
+    const MazePoint p = h.itsHintNode;
+    const unsigned int d = h.itsHintDirection;
+    if (n < 2 || !HintTrackIsLitInFrame(md) || d > 3 || p.x >= n || p.y >= n || p.z >= n || p.w >= n
+        || !md->itsNodes[p.x][p.y][p.z][p.w].itsOutbound[d])
+        return;
+
+    // Its level's colour; a w-track's lies between the two levels it joins.
+    double theColor[4], theFlash[4];
+    GetLevelColor(md->itsLevelPalette, n, p.w, theColor);
+    if (d == 3) {
+        double theNext[4];
+        GetLevelColor(md->itsLevelPalette, n, p.w + 1, theNext);
+        for (int i = 0; i < 3; i++)
+            theColor[i] = 0.5 * (theColor[i] + theNext[i]);
+    }
+    GetHighlightColor(theColor, theFlash);
+
+    const GraphicsDataGL *g = &md->itsGraphics;
+    const WindowBuffersGL &b = g->itsWindowBuffers;
+    const double r = md->itsTrackRadius;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    SetUniform3f(L.itsScaleFactors, d == 3 ? GetWStepLength(n, md->its4DShear) : 1.0, r, r);
+    SetColorUniform(L.itsColor, theFlash);
+    BindTubeVAO(b.itsLightMeshes ? b.itsLightTubeArray : g->itsVertexArrays.itsTube);
+
+    Matrix4 theFrame, P, theKept;
+    if (d == 3) {
+        CopyMatrix4(theFrame, WTrackFrame);
+        const double t = GetHalfWStepShear(n, md->its4DShear);
+        theFrame[3][0] = theFrame[3][1] = theFrame[3][2] = t;
+    } else
+        CopyMatrix4(theFrame, SpatialTrackFrames[d]);
+    SetIdentity(P);
+    const double s = GetScaled4DShear(n, md->its4DShear, p.w);
+    P[3][0] = (double)(float)(p.x + s);
+    P[3][1] = (double)(float)(p.y + s);
+    P[3][2] = (double)(float)(p.z + s);
+    CopyMatrix4(theKept, md->itsObjectPlacement);
+    MultiplyMatrices(theFrame, P, md->itsObjectPlacement);
+    Matrix4 theViewOrientation;
+    GetViewOrientation(md, theViewOrientation);
+    SetPlacementUniforms(md, L, theViewOrientation);
+    LightEvaluators theEvaluators;
+    GetLightEvaluators(md, &theEvaluators);
+    SetLightUniforms(L, &theEvaluators);
+
+    glDisable(GL_DEPTH_TEST);
+    if (b.itsLightMeshes)
+        DrawLightTubeMesh();
+    else
+        DrawTubeMesh();
+    glEnable(GL_DEPTH_TEST);
+    CopyMatrix4(md->itsObjectPlacement, theKept);
 }

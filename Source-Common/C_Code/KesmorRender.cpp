@@ -4,6 +4,7 @@
 
 #include "KesmorFrameMatrices.h"
 #include "KesmorFrameUniforms.h"
+#include "KesmorHighlights.h"
 #include "KesmorMeshes.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
@@ -66,6 +67,11 @@ ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight)
         DrawGoal(md);
         SetIdentity(md->itsViewPlacement);
         DrawBox(md);
+        if (HintTrackIsLitInFrame(md)) {
+            MakeMazeViewPlacement(md->itsMazeSize, md->itsViewPlacement);
+            DrawHint(md);
+            SetIdentity(md->itsViewPlacement);
+        }
     }
     return GetOpenGLErrorText();
 }

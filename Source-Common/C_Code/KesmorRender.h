@@ -8,7 +8,8 @@
 
 #include <epoxy/gl.h>
 
-// Clears to transparent black and draws tracks, nodes, ball, goal and box.
+// Clears to transparent black and draws tracks, nodes, ball, goal and box,
+// and over them the hint's flash in a window's frame.
 // An incomplete framebuffer is skipped silently; GL errors come back as text.
 ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight);
 

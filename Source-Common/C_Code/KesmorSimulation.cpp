@@ -2,6 +2,7 @@
 #include "KesmorSimulation.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorHighlights.h"
 #include "KesmorKeyboard.h"
 #include "TarvexFailures.h"
 #include "TarvexRotations.h"
@@ -49,6 +50,7 @@ void SimulationUpdate(ModelData *md, double anElapsedTime)
     MakeIsometryFromVelocity(GeometrySpherical, &md->itsAngularVelocity, &theIncrement, theStep);
     ComposeIsometries(GeometrySpherical, &md->itsOrientation, &theIncrement, &md->itsOrientation);
     AdvanceKeyboardMotion(md, theStep);
+    AdvanceHighlights(md, theStep);
 
     if (md->itsSimulation == SimulationFlashGoal
         && md->itsSimulationElapsedTime >= kGoalFlashDuration) {
@@ -64,7 +66,7 @@ bool SimulationWantsUpdates(ModelData *md)
     // Written as != so that a component that is not a number counts as spinning.
     return md->itsAngularVelocity.x != 0.0 || md->itsAngularVelocity.y != 0.0
         || md->itsAngularVelocity.z != 0.0 || md->itsSimulation != SimulationNone
-        || md->itsRedrawNeeded || KeyboardMotionIsRunning(md);
+        || md->itsRedrawNeeded || KeyboardMotionIsRunning(md) || HighlightIsRunning(md);
 }
 
 void SimulationSliderGrabbed(ModelData *md)

@@ -5,6 +5,7 @@
 // SimulationPulseSlider: the ball fades to white and back every 2π/32 s, from
 // the first maze of a run until the ball is first grabbed.
 // SimulationFlashGoal: the goal flashes white once, for π/32 s, from that grab.
+// The hint and the blink (KesmorHighlights.h) run beside these, stepped here too.
 #pragma once
 
 #include "KesmorModelData.h"

@@ -10,8 +10,9 @@
 #include <cstdint>
 
 // Everything a frame's picture depends on apart from the ball's pulse: when
-// it is unchanged, a pulse frame needs only the ball drawn again.
-constexpr int kKeptSceneValues = 26;
+// it is unchanged, a pulse frame needs only the ball drawn again, and a
+// frame during a highlight nothing at all.
+constexpr int kKeptSceneValues = 28;
 typedef struct {
     double itsValues[kKeptSceneValues];
     uint64_t itsNodesHash;
@@ -20,6 +21,7 @@ typedef struct {
 typedef struct {
     FrameDetailChoice itsDetail;
     bool itsLightMeshes;  // the frame being drawn uses the lighter tube and ball
+    bool itsHighlightsShown;  // the frame being drawn is the window's: hint and blink show
     uint32_t itsLightTubeBuffer;  // the lighter tube, made when first drawn; 0: not yet
     uint32_t itsLightTubeArray, itsLightTubeArrayWithWeights;
     uint32_t itsFramebuffer;  // multisampled, with its two renderbuffers; 0: not made yet

@@ -3,6 +3,7 @@
 #include "KesmorWindowFrame.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorHighlights.h"
 #include "KesmorKeyboard.h"
 #include "KesmorMeshes.h"
 #include "KesmorRender.h"
@@ -34,13 +35,22 @@ uint64_t HashBytes(const void *aBytes, size_t aCount)
 void GetKeptScene(const ModelData *md, unsigned int aWidth, unsigned int aHeight, KeptScene *aScene)
 {
     const SliderPosition &s = md->itsSlider;
+    // The hinted track while it is lit, or −1; whether the ball and goal are.
+    const Highlights &h = md->itsHighlights;
+    const double theHint = HintTrackIsLit(md)
+        ? (double)((((h.itsHintNode.x * 4 + h.itsHintNode.y) * 4 + h.itsHintNode.z) * 4
+                       + h.itsHintNode.w)
+                * 4
+            + h.itsHintDirection)
+        : -1.0;
     const double theValues[] = {(double)aWidth, (double)aHeight, (double)md->itsMazeSize,
         (double)s.itsPlacement, (double)s.itsNode.x, (double)s.itsNode.y, (double)s.itsNode.z,
         (double)s.itsNode.w, (double)s.itsDirection, (double)s.itsDistance, (double)md->itsGoal.x,
         (double)md->itsGoal.y, (double)md->itsGoal.z, (double)md->itsGoal.w, md->itsTrackRadius,
         md->itsNodeRadius, md->itsSliderRadius, md->itsGoalSize, md->its4DShear,
         md->itsOrientation.a, md->itsOrientation.b, md->itsOrientation.c, md->itsOrientation.d,
-        (double)md->itsMazeIsSolved, (double)md->itsSimulation, (double)md->itsLevelPalette};
+        (double)md->itsMazeIsSolved, (double)md->itsSimulation, (double)md->itsLevelPalette,
+        theHint, (double)BallAndGoalAreLit(md)};
     static_assert(sizeof theValues / sizeof theValues[0] == kKeptSceneValues);
     std::memcpy(aScene->itsValues, theValues, sizeof theValues);
     aScene->itsNodesHash = HashBytes(md->itsNodes, sizeof md->itsNodes);
@@ -179,6 +189,7 @@ bool KeepsItsBackBuffer(void)
 // The ball again over the kept picture, in its new colour. Its samples hold
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
+// A lit hint, drawn over the ball in the full frame, is drawn over it again.
 ErrorText RedrawBall(ModelData *md, unsigned int aWidth, unsigned int aHeight)
 {
     glEnable(GL_DEPTH_TEST);
@@ -189,6 +200,7 @@ ErrorText RedrawBall(ModelData *md, unsigned int aWidth, unsigned int aHeight)
     glDepthFunc(GL_LEQUAL);
     DrawSlider(md);
     glDepthFunc(GL_LESS);
+    DrawHint(md);  // over the ball again, as the full frame has it
     return GetOpenGLErrorText();
 }
 
@@ -201,7 +213,9 @@ bool IsPictureMoving(const ModelData *md)
         || md->itsAngularVelocity.z != 0.0 || md->itsDragInProgress || KeyboardMotionIsRunning(md);
 }
 
-ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+namespace {
+
+ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
     double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
 {
     WindowBuffersGL *b = &md->itsGraphics.itsWindowBuffers;
@@ -245,8 +259,11 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
     glBindFramebuffer(GL_FRAMEBUFFER, b->itsFramebuffer);
     GLint theSquare[4];
     bool theBallOnly = false;
-    if (md->itsSimulation == SimulationPulseSlider && b->itsSceneKept
-        && SameScene(theScene, b->itsKeptScene)) {
+    const bool theSceneIsKept = b->itsSceneKept && SameScene(theScene, b->itsKeptScene);
+    if (theSceneIsKept && md->itsSimulation == SimulationNone && HighlightIsRunning(md)) {
+        // Between two flashes the kept picture is what the window shows.
+        b->itsDetail.itsLastKind = FrameKindKept;
+    } else if (md->itsSimulation == SimulationPulseSlider && theSceneIsKept) {
         theError = RedrawBall(md, aWidth, aHeight);
         b->itsDetail.itsLastKind = FrameKindPulse;
         // Outside the ball's square the window still shows the kept picture.
@@ -271,6 +288,19 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
         b->itsResolvedScreen = (GLuint)theScreen;
     }
     return theError != nullptr ? theError : GetOpenGLErrorText();
+}
+
+}  // namespace
+
+ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+{
+    // Only the window's frames show the highlights; a capture never does.
+    md->itsGraphics.itsWindowBuffers.itsHighlightsShown = true;
+    ErrorText theError =
+        DrawWindowFrame(md, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+    md->itsGraphics.itsWindowBuffers.itsHighlightsShown = false;
+    return theError;
 }
 
 FrameKind GetLastWindowFrameKind(const ModelData *md)

@@ -7,7 +7,9 @@
 // frame is drawn straight onto the window, without multisampling and with
 // the lighter tube and ball; the frame after the motion ends is full again.
 // While only the first maze's ball pulses, the kept picture is reused and
-// just the ball is drawn again. Needs the model locked and the context current.
+// just the ball is drawn again. The window's frames alone show the hint and
+// the blink (KesmorHighlights.h); between two of their flashes the kept
+// picture is shown again. Needs the model locked and the context current.
 #pragma once
 
 #include "KesmorModelData.h"

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's frame against the full picture: the same bytes at rest, in a
 // pulse over the kept picture and after a motion ends; lighter only while
-// moving over budget (frame times injected); GL state fit for a capture.
+// moving over budget (frame times injected); GL state fit for a capture; the
+// hint and the blink in the window's frames only, and gone when they end.
 #include "RenderedPicture.h"
 
+#include "KesmorHighlights.h"
+#include "KesmorSimulation.h"
 #include "KesmorWindowFrame.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -103,6 +107,15 @@ protected:
         return itsWindow->readPixels();
     }
 
+    // The full picture as the window's frames draw it, highlights and all.
+    std::vector<uint8_t> ReferenceWithHighlights()
+    {
+        md->itsGraphics.itsWindowBuffers.itsHighlightsShown = true;
+        std::vector<uint8_t> thePixels = Reference();
+        md->itsGraphics.itsWindowBuffers.itsHighlightsShown = false;
+        return thePixels;
+    }
+
     std::vector<uint8_t> Reference()
     {
         std::vector<uint8_t> thePixels = itsReference->draw(md.get(), *itsResolved);
@@ -122,6 +135,7 @@ protected:
         EXPECT_EQ(theDepthFunc, GL_LESS);
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
         EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsLightMeshes);
+        EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsHighlightsShown);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 
@@ -373,6 +387,243 @@ TEST_F(WindowFrameTest, ShutDownDeletesTheWindowsBuffersAndCanBeRepeated)
         0u);
     ShutDownGraphics(md.get());
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// The pixels where two frames differ, by their centres.
+std::vector<std::array<double, 2>> ChangedPixels(
+    const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    std::vector<std::array<double, 2>> thePixels;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        if (std::memcmp(&a[i], &b[i], 4) != 0)
+            thePixels.push_back({(double)(i / 4 % W) + 0.5, (double)(i / 4 / W) + 0.5});
+    return thePixels;
+}
+
+double DistanceToSegment(const std::array<double, 2> &p, const double a[2], const double b[2])
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double theLength2 = dx * dx + dy * dy;
+    double t = theLength2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / theLength2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+}
+
+class HighlightFrameTest : public WindowFrameTest {
+protected:
+    // A refresh of the pulse and the highlights, as SimulationUpdate steps
+    // them, with the orientation left bit for bit (its renormalisation there
+    // would make every frame a new scene).
+    void StepPulseAndHighlights()
+    {
+        md->itsSimulationElapsedTime += 1.0 / 60.0;
+        AdvanceHighlights(md.get(), 1.0 / 60.0);
+    }
+
+    // A scene whose ball has a next track toward the goal.
+    void MakeHintableScene(unsigned int aNumber)
+    {
+        MakeScene(aNumber);
+        md->itsMazeIsSolved = false;
+    }
+
+    // Where the last frame's camera put a grid point (sheared by its w).
+    void GridPixel(MazePoint p, double aPixel[2]) const
+    {
+        Picture theFrame;
+        theFrame.itsWidth = W;
+        theFrame.itsHeight = H;
+        FramePointToPixel(theFrame, NodeFramePoint(p), &aPixel[0], &aPixel[1]);
+    }
+
+    // The pixels a cube of aHalfSize grid units about the node can cover,
+    // widened by aMargin pixels.
+    bool InSquareAround(
+        const std::array<double, 2> &aPixel, MazePoint p, double aHalfSize, double aMargin) const
+    {
+        Picture theFrame;
+        theFrame.itsWidth = W;
+        theFrame.itsHeight = H;
+        const double s = GetScaled4DShear(md->itsMazeSize, md->its4DShear, p.w);
+        double theLow[2] = {1e9, 1e9}, theHigh[2] = {-1e9, -1e9};
+        for (int i = 0; i < 8; i++) {
+            double x, y;
+            FramePointToPixel(theFrame,
+                GridToFrame(p.x + s + (i & 1 ? aHalfSize : -aHalfSize),
+                    p.y + s + (i & 2 ? aHalfSize : -aHalfSize),
+                    p.z + s + (i & 4 ? aHalfSize : -aHalfSize)),
+                &x, &y);
+            theLow[0] = std::min(theLow[0], x);
+            theLow[1] = std::min(theLow[1], y);
+            theHigh[0] = std::max(theHigh[0], x);
+            theHigh[1] = std::max(theHigh[1], y);
+        }
+        return aPixel[0] >= theLow[0] - aMargin && aPixel[0] <= theHigh[0] + aMargin
+            && aPixel[1] >= theLow[1] - aMargin && aPixel[1] <= theHigh[1] + aMargin;
+    }
+
+    // Frames as the animation loop draws them, one refresh apart, until the
+    // highlights end; each must be the full picture with them. The frames
+    // that differ from aStill, and whether any reused the kept picture.
+    int RunHighlightFrames(const std::vector<uint8_t> &aStill, bool *aKeptFrameSeen = nullptr)
+    {
+        int theChangedFrames = 0;
+        for (int i = 0; i < 200 && HighlightIsRunning(md.get()); i++) {
+            SimulationUpdate(md.get(), 1.0 / 60.0);
+            const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+            if (aKeptFrameSeen != nullptr && GetLastWindowFrameKind(md.get()) == FrameKindKept)
+                *aKeptFrameSeen = true;
+            EXPECT_EQ(DifferentBytes(theFrame, ReferenceWithHighlights()), 0u) << "frame " << i;
+            theChangedFrames += DifferentBytes(theFrame, aStill) != 0;
+            EXPECT_EQ(DifferentBytes(theFrame, aStill) != 0,
+                HintTrackIsLit(md.get()) || BallAndGoalAreLit(md.get()))
+                << "frame " << i;
+        }
+        EXPECT_FALSE(HighlightIsRunning(md.get()));
+        return theChangedFrames;
+    }
+};
+
+TEST_F(HighlightFrameTest, TheHintedTrackFlashesAndNothingElseChanges)
+{
+    int theWTracks = 0;
+    for (unsigned int theScene = 1; theScene < 40; theScene++) {
+        SCOPED_TRACE(theScene);
+        MakeHintableScene(theScene);
+        const std::vector<uint8_t> theStill = WindowFrame(kSlow);
+        ASSERT_TRUE(StartHint(md.get()));
+        const std::vector<uint8_t> theLit = WindowFrame(kSlow);
+        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+
+        const Highlights &h = md->itsHighlights;
+        MazePoint theUpper = h.itsHintNode;
+        (&theUpper.x)[h.itsHintDirection]++;
+        theWTracks += h.itsHintDirection == 3;
+        double a[2], b[2];
+        GridPixel(h.itsHintNode, a);
+        GridPixel(theUpper, b);
+        const std::vector<std::array<double, 2>> theChanged = ChangedPixels(theLit, theStill);
+        EXPECT_GT(theChanged.size(), 0u) << "the track must show";
+        // The tube's radius and the antialiased rim, at this small size.
+        for (const auto &p : theChanged)
+            ASSERT_LT(DistanceToSegment(p, a, b), 3.0) << p[0] << ", " << p[1];
+    }
+    EXPECT_GT(theWTracks, 0) << "a w-track among the hints, drawn by another program";
+}
+
+TEST_F(HighlightFrameTest, EveryFrameOfAHintIsTheFullPictureAndTheLastIsTheStillOne)
+{
+    for (unsigned int theScene : {1u, 2u, 3u, 7u}) {
+        SCOPED_TRACE(theScene);
+        MakeHintableScene(theScene);
+        const std::vector<uint8_t> theStill = WindowFrame(kSlow);
+        ASSERT_TRUE(StartHint(md.get()));
+        bool theKeptFrameSeen = false;
+        const int theChangedFrames = RunHighlightFrames(theStill, &theKeptFrameSeen);
+        EXPECT_GT(theChangedFrames, 20) << "lit for half of its second";
+        EXPECT_LT(theChangedFrames, 40);
+        EXPECT_TRUE(theKeptFrameSeen) << "between two flashes nothing is drawn again";
+        md->itsRedrawNeeded = false;
+        EXPECT_FALSE(SimulationWantsUpdates(md.get()));
+        EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), theStill), 0u) << "ends as it was";
+        EXPECT_EQ(DifferentBytes(theStill, Reference()), 0u);
+    }
+}
+
+TEST_F(HighlightFrameTest, TheBallAndTheGoalBlinkAgainstTheirColoursSolvedOrNot)
+{
+    for (bool theSolved : {false, true}) {
+        for (unsigned int theScene : {1u, 4u, 6u}) {
+            SCOPED_TRACE(theScene);
+            SCOPED_TRACE(theSolved ? "solved" : "unsolved");
+            MakeScene(theScene);
+            md->itsMazeIsSolved = theSolved;
+            const std::vector<uint8_t> theStill = WindowFrame(kSlow);
+            ASSERT_TRUE(StartBallAndGoalBlink(md.get()));
+            const std::vector<uint8_t> theLit = WindowFrame(kSlow);
+            const MazePoint theBall = md->itsSlider.itsNode;
+            int theBallPixels = 0, theGoalPixels = 0;
+            double theGoalDarkening = 0;
+            for (const auto &p : ChangedPixels(theLit, theStill)) {
+                const bool theOnBall = InSquareAround(p, theBall, md->itsSliderRadius, 1.5);
+                const bool theOnGoal = InSquareAround(p, md->itsGoal, 2.0 * md->itsGoalSize, 1.5);
+                ASSERT_TRUE(theOnBall || theOnGoal) << p[0] << ", " << p[1];
+                theBallPixels += theOnBall;
+                if (theOnGoal && !theOnBall) {
+                    theGoalPixels++;
+                    const size_t i = 4 * ((size_t)p[1] * W + (size_t)p[0]);
+                    for (int c = 0; c < 3; c++)
+                        theGoalDarkening += (double)theStill[i + c] - (double)theLit[i + c];
+                }
+            }
+            EXPECT_GT(theBallPixels, 10);
+            EXPECT_GT(theGoalPixels, 5);
+            if (theSolved) {
+                EXPECT_GT(theGoalDarkening / theGoalPixels / 3, 60.0) << "dark against white";
+            }
+            EXPECT_GT(RunHighlightFrames(theStill), 20);
+            EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), theStill), 0u);
+        }
+    }
+}
+
+TEST_F(HighlightFrameTest, ACaptureDuringAHighlightIsTheStillPicture)
+{
+    MakeHintableScene(5);
+    const Picture theStill = Capture(W, H);
+    const Picture theStillInStrips = Capture(W, H, 1500);
+    ASSERT_TRUE(StartHint(md.get()));
+    ASSERT_TRUE(StartBallAndGoalBlink(md.get()));
+    const std::vector<uint8_t> theLit = WindowFrame(kSlow);
+    ASSERT_GT(DifferentBytes(theLit, theStill.itsBytes), 0u) << "the window shows them";
+    EXPECT_EQ(Capture(W, H).itsBytes, theStill.itsBytes);
+    EXPECT_EQ(Capture(W, H, 1500).itsBytes, theStillInStrips.itsBytes);
+    // And the window's frame after the capture shows them again.
+    EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), theLit), 0u);
+}
+
+TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
+{
+    for (unsigned int theScene : {2u, 3u, 8u}) {
+        SCOPED_TRACE(theScene);
+        MakeHintableScene(theScene);
+        md->itsSimulation = SimulationPulseSlider;
+        md->itsSimulationElapsedTime = 0.0;
+        WindowFrame(kSlow);
+        // Past the whole resolves: the window gets only the ball's square now.
+        for (int i = 0; i < 5; i++) {
+            StepPulseAndHighlights();
+            WindowFrame(kSlow);
+            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+        }
+        ASSERT_TRUE(StartHint(md.get()));
+        ASSERT_TRUE(StartBallAndGoalBlink(md.get()));
+        int thePulseFramesWhileLit = 0;
+        for (int i = 0; i < 200 && HighlightIsRunning(md.get()); i++) {
+            StepPulseAndHighlights();
+            const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+            ASSERT_EQ(DifferentBytes(theFrame, ReferenceWithHighlights()), 0u) << "frame " << i;
+            thePulseFramesWhileLit +=
+                GetLastWindowFrameKind(md.get()) == FrameKindPulse && HintTrackIsLit(md.get());
+        }
+        EXPECT_GT(thePulseFramesWhileLit, 10);
+        EXPECT_EQ(md->itsSimulation, SimulationPulseSlider);
+        StepPulseAndHighlights();
+        EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), Reference()), 0u);
+        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+    }
+}
+
+TEST_F(HighlightFrameTest, ALightFrameWhileMovingShowsTheHintToo)
+{
+    MakeHintableScene(4);
+    FullFramesTaking(kSlow);
+    md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied
+    const std::vector<uint8_t> theLight = WindowFrame(kSlow);
+    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    ASSERT_TRUE(StartHint(md.get()));
+    EXPECT_GT(DifferentBytes(WindowFrame(kSlow), theLight), 0u);
+    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
 }
 
 }  // namespace

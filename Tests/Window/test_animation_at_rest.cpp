@@ -4,6 +4,7 @@
 // (a new maze, a spin, a redraw request), or the view coming back on screen
 // with something to animate, wakes it without the changer asking.
 #include "KesmorGameView.h"
+#include "KesmorHighlights.h"
 #include "KesmorModelData.h"
 #include "KesmorSimulation.h"
 #include "KesmorWindowController.h"
@@ -122,6 +123,26 @@ TEST_F(AnimationAtRest, EveryChangeUnderTheLockWakesTheLinkAndItRestsAgain)
             << c.itsName;
         Stop();
         EXPECT_TRUE(WaitUntilAtRest()) << c.itsName;
+    }
+}
+
+// A hint or the blink, started under the lock, keeps the frames coming while
+// it runs, then the link rests by itself with nothing left shown.
+TEST_F(AnimationAtRest, AHighlightAnimatesForItsDurationAndThenRestsByItself)
+{
+    for (bool (*theStart)(ModelData *) : {&StartHint, &StartBallAndGoalBlink}) {
+        uint64_t theFrames = view()->framesDrawn();
+        bool theStarted = false;
+        Change([&](ModelData *md) { theStarted = theStart(md); });
+        ASSERT_TRUE(theStarted);
+        // Its flashes take several frames, even at the slow spin's lowest rate.
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return view()->framesDrawn() > theFrames + 6; }, 10000));
+        EXPECT_TRUE(WaitUntilAtRest());
+        Change([](ModelData *md) {
+            EXPECT_FALSE(HighlightIsRunning(md));
+            EXPECT_FALSE(SimulationWantsUpdates(md));
+        });
     }
 }
 
