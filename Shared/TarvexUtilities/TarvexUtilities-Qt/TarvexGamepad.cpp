@@ -144,6 +144,7 @@ void TarvexGamepads::pumpEvents()
     if (!itsIsStarted || itsIsPumping)
         return;
     itsIsPumping = true;
+    itsPumpCount++;
     SDL_PumpEvents();
     SDL_Event theEvents[32];
     int n;

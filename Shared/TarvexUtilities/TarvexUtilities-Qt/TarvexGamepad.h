@@ -50,6 +50,8 @@ public:
     void rumble(uint32_t aMilliseconds);
     // The descriptors watched now (hot-plug and pads), for the curious.
     std::vector<int> watchedDescriptors() const;
+    // How many times the events were pumped: each one is a wakeup of ours.
+    uint64_t pumpCount() const { return itsPumpCount; }
 
 signals:
     void padAdded(int32_t aPad);
@@ -69,6 +71,7 @@ private:
 
     bool itsIsStarted = false;
     bool itsIsPumping = false;
+    uint64_t itsPumpCount = 0;
     std::map<int32_t, void *> itsPads;  // SDL_GameController by instance id
     std::map<int, std::unique_ptr<Watch>> itsWatches;  // by descriptor
 };
