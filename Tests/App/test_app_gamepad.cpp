@@ -12,6 +12,7 @@
 #include "KesmorGamepadPlay.h"
 #include "KesmorMouse.h"
 #include "TarvexAudio.h"
+#include "TarvexUserDefaults.h"
 
 #include <memory>
 
@@ -215,6 +216,7 @@ TEST_F(GamepadGame, TheRumbleSettingSilencesItAndWaitsForAPadThatCanRumble)
     EXPECT_TRUE(rumbleItem()->isChecked());
     ASSERT_TRUE(ChooseItem("Kesmor", "Gamepad Rumble"));
     EXPECT_FALSE(itsDelegate->gamepadPlay()->rumbleIsOn());
+    EXPECT_FALSE(GetUserPrefBool(u"gamepad rumble")) << "kept for the next start";
 
     ASSERT_TRUE(NewMaze(2, 5));
     ASSERT_TRUE(SquareUp());
