@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -194,6 +196,18 @@ TEST_F(AnimationAtRest, TheGamepadsWithOrWithoutAPadAddNoThreadAndNoWakeup)
             [] { return static_cast<QWidget *>(nullptr); });
         ASSERT_TRUE(thePlay.start());
         TarvexGamepads &thePads = thePlay.gamepads();
+        // Hot-plug comes through SDL's own udev monitor (or inotify)
+        // descriptors, watched instead of polled.
+        ASSERT_FALSE(thePads.watchedDescriptors().empty());
+        for (int d : thePads.watchedDescriptors()) {
+            char theTarget[128] = {};
+            ASSERT_GT(readlink(("/proc/self/fd/" + std::to_string(d)).c_str(), theTarget,
+                          sizeof theTarget - 1),
+                0);
+            EXPECT_TRUE(std::string(theTarget).rfind("socket:", 0) == 0
+                || std::string(theTarget) == "anon_inode:inotify")
+                << theTarget;
+        }
         std::unique_ptr<VirtualPad> thePad;
         if (theWithPad) {
             thePad.reset(new VirtualPad);
