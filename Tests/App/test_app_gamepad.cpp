@@ -155,6 +155,18 @@ protected:
         }
     }
     QAction *rumbleItem() const { return itemOf("Kesmor", "Gamepad Rumble"); }
+    // The application menu shown and closed again, its items updated as for
+    // the player; without a click, so that no helper process is started
+    // (ThreadSanitizer stops a forked child that starts threads).
+    bool ShowApplicationMenu()
+    {
+        QMenu *theMenu = menuOf("Kesmor");
+        theMenu->popup(window()->mapToGlobal(QPoint(10, 10)));
+        if (!ProcessEventsUntil([theMenu] { return QApplication::activePopupWidget() == theMenu; }))
+            return false;
+        theMenu->close();
+        return ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    }
 
     std::unique_ptr<VirtualPad> itsPad;
 };
@@ -198,25 +210,23 @@ TEST_F(GamepadGame, ALoneNewMazeButtonDoesNotEndTheGame)
 TEST_F(GamepadGame, TheRumbleSettingSilencesItAndWaitsForAPadThatCanRumble)
 {
     ASSERT_NE(rumbleItem(), nullptr);
-    ASSERT_TRUE(OpenMenu("Kesmor"));
+    ASSERT_TRUE(ShowApplicationMenu());
     EXPECT_FALSE(rumbleItem()->isEnabled()) << "no pad";
-    QApplication::activePopupWidget()->close();
-    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
 
     ASSERT_TRUE(Plug(false));
-    ASSERT_TRUE(OpenMenu("Kesmor"));
+    ASSERT_TRUE(ShowApplicationMenu());
     EXPECT_FALSE(rumbleItem()->isEnabled()) << "a pad without rumble";
-    QApplication::activePopupWidget()->close();
-    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
     ASSERT_TRUE(Unplug());
 
     ASSERT_TRUE(Plug(true));
-    ASSERT_TRUE(OpenMenu("Kesmor"));
+    ASSERT_TRUE(ShowApplicationMenu());
     ASSERT_TRUE(rumbleItem()->isEnabled());
     EXPECT_TRUE(rumbleItem()->isChecked());
-    ASSERT_TRUE(ChooseItem("Kesmor", "Gamepad Rumble"));
+    rumbleItem()->trigger();
     EXPECT_FALSE(itsDelegate->gamepadPlay()->rumbleIsOn());
     EXPECT_FALSE(GetUserPrefBool(u"gamepad rumble")) << "kept for the next start";
+    ASSERT_TRUE(ShowApplicationMenu());
+    EXPECT_FALSE(rumbleItem()->isChecked());
 
     ASSERT_TRUE(NewMaze(2, 5));
     ASSERT_TRUE(SquareUp());
