@@ -4,6 +4,7 @@
 // shutdown at the quit.
 #include "KesmorAppDelegate.h"
 
+#include "KesmorGamepadPlay.h"
 #include "KesmorGraphics.h"
 #include "KesmorWindowController.h"
 #include "TarvexAudio.h"
@@ -29,6 +30,7 @@ const HelpPageInfo kKesmorHelpPageInfo[5] = {
 
 const Char16 *const kSoundEffectsKey = u"sound effects";
 const Char16 *const kColourBlindPaletteKey = u"colour-blind palette";
+const Char16 *const kGamepadRumbleKey = u"gamepad rumble";
 
 QString Command(const QAction *anItem)
 {
@@ -38,7 +40,8 @@ QString Command(const QAction *anItem)
 bool IsSettingCommand(const QAction *anItem)
 {
     QString theCommand = Command(anItem);
-    return theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette";
+    return theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette"
+        || theCommand == "commandGamepadRumble";
 }
 
 }  // namespace
@@ -50,12 +53,27 @@ KesmorAppDelegate::KesmorAppDelegate()
     QGuiApplication::setDesktopFileName(KESMOR_APP_ID);
 }
 
+KesmorAppDelegate::~KesmorAppDelegate() = default;
+
 void KesmorAppDelegate::applicationDidFinishLaunching()
 {
     TarvexAppDelegate::applicationDidFinishLaunching();
 
     RegisterUserDefaultBool(kSoundEffectsKey, true);
     RegisterUserDefaultBool(kColourBlindPaletteKey, false);
+    RegisterUserDefaultBool(kGamepadRumbleKey, true);
+    // Before the sound's loader thread starts: SDL's first set-up is not
+    // for two threads at once.
+    itsGamepadPlay.reset(new KesmorGamepadPlay([this] { return gameWindowController(); },
+        [this] { openHelpFromGamepad(); }, [this] { return helpWindow(); }));
+    itsGamepadPlay->setRumbleIsOn(GetUserPrefBool(kGamepadRumbleKey));
+    connect(itsGamepadPlay.get(), &KesmorGamepadPlay::padsDidChange, this, [this] {
+        if (mainMenu() != nullptr)
+            if (QMenu *theMenu =
+                    mainMenu()->findChild<QMenu *>("Kesmor", Qt::FindDirectChildrenOnly))
+                updateSettingItems(theMenu);
+    });
+    itsGamepadPlay->start();
     // The switch is still on here, so the silent prestart file always plays.
     SetUpAudio();
     SetSoundEffectsSwitch(GetUserPrefBool(kSoundEffectsKey));
@@ -95,6 +113,7 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
     theApplicationMenu->addSeparator();
     addSettingItem(theApplicationMenu, u"Sound Effects", "commandSoundEffects");
     addSettingItem(theApplicationMenu, u"Colour-Blind Palette", "commandColourBlindPalette");
+    addSettingItem(theApplicationMenu, u"Gamepad Rumble", "commandGamepadRumble");
     theApplicationMenu->addSeparator();
     addMenuItem(theApplicationMenu, u"Hide Kesmor", "hide", u'h', 0);
     addMenuItem(
@@ -177,12 +196,17 @@ QAction *KesmorAppDelegate::addSettingItem(
             commandSoundEffects(aChecked);
         else if (Command(theItem) == "commandColourBlindPalette")
             commandColourBlindPalette(aChecked);
+        else if (Command(theItem) == "commandGamepadRumble")
+            commandGamepadRumble(aChecked);
     });
     return theItem;
 }
 
 bool KesmorAppDelegate::validateMenuItem(const QAction *anItem) const
 {
+    // Rumble is for pads that have it: with none connected the item waits.
+    if (Command(anItem) == "commandGamepadRumble")
+        return itsGamepadPlay != nullptr && itsGamepadPlay->gamepads().anyPadHasRumble();
     return IsSettingCommand(anItem) || TarvexAppDelegate::validateMenuItem(anItem);
 }
 
@@ -190,6 +214,24 @@ void KesmorAppDelegate::commandSoundEffects(bool aFlag)
 {
     SetUserPrefBool(kSoundEffectsKey, aFlag);
     SetSoundEffectsSwitch(aFlag);
+}
+
+void KesmorAppDelegate::commandGamepadRumble(bool aFlag)
+{
+    SetUserPrefBool(kGamepadRumbleKey, aFlag);
+    if (itsGamepadPlay != nullptr)
+        itsGamepadPlay->setRumbleIsOn(aFlag);
+}
+
+void KesmorAppDelegate::openHelpFromGamepad()
+{
+    if (mainMenu() == nullptr)
+        return;
+    for (QAction *theItem : mainMenu()->findChildren<QAction *>())
+        if (Command(theItem) == "commandHelp" && theItem->property("tag").toInt() == 1) {
+            theItem->trigger();
+            return;
+        }
 }
 
 void KesmorAppDelegate::commandColourBlindPalette(bool aFlag)
@@ -224,11 +266,17 @@ void KesmorAppDelegate::updateSettingItems(QMenu *aMenu) const
             theItem->setChecked(SoundEffectsSwitchIsOn());
         else if (Command(theItem) == "commandColourBlindPalette")
             theItem->setChecked(colourBlindPaletteIsOn());
+        else if (Command(theItem) == "commandGamepadRumble") {
+            theItem->setChecked(GetUserPrefBool(kGamepadRumbleKey));
+            theItem->setEnabled(validateMenuItem(theItem));
+        }
 }
 
 void KesmorAppDelegate::applicationWillTerminate()
 {
     ShutDownAudio();
+    if (itsGamepadPlay != nullptr)
+        itsGamepadPlay->stop();
     TarvexAppDelegate::applicationWillTerminate();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's application delegate: the generic launch, then the sound
-// player, the "sound effects" and "colour-blind palette" settings, the help
+// player, the gamepads, the "sound effects", "colour-blind palette" and
+// "gamepad rumble" settings, the help
 // pages and the game window; and the game's menu bar (the application menu,
 // with a checkable item for each setting, the Game menu with the window's
 // commands, and the Help menu).
@@ -8,6 +9,9 @@
 
 #include "TarvexAppDelegate.h"
 
+#include <memory>
+
+class KesmorGamepadPlay;
 class KesmorWindowController;
 
 class KesmorAppDelegate : public TarvexAppDelegate {
@@ -15,6 +19,7 @@ class KesmorAppDelegate : public TarvexAppDelegate {
 public:
     // Names the application (name, version, desktop file) for the toolkit.
     KesmorAppDelegate();
+    ~KesmorAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
     QMenuBar *buildLocalizedMenuBar() override;
@@ -24,9 +29,12 @@ public:
     // The settings' items: each stores its new value and applies it at once.
     void commandSoundEffects(bool aFlag);
     void commandColourBlindPalette(bool aFlag);
+    void commandGamepadRumble(bool aFlag);
 
     // The game window's controller; null before the launch and after closing.
     KesmorWindowController *gameWindowController() const;
+    // The gamepads' play; null before the launch.
+    KesmorGamepadPlay *gamepadPlay() const { return itsGamepadPlay.get(); }
 
 protected:
     QString applicationDescription() const override;
@@ -44,4 +52,8 @@ private:
     bool colourBlindPaletteIsOn() const;
     // The mark of each setting's item in aMenu shows its value now.
     void updateSettingItems(QMenu *aMenu) const;
+    // The Help menu's first page, as its item opens it.
+    void openHelpFromGamepad();
+
+    std::unique_ptr<KesmorGamepadPlay> itsGamepadPlay;
 };

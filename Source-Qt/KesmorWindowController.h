@@ -41,6 +41,7 @@ public:
 
     KesmorGameView *gameView() const { return itsKesmorGameView; }
     QPushButton *resetButton(int anIndex) const { return itsResetButtons[anIndex]; }
+    QPushButton *resetButtonOfSize(int aMazeSize) const;  // null for a size with no button
     TarvexDoubleSlider *shearSlider() const { return its4DShearFactorSlider; }
     QLabel *shearLabel() const { return its4DShearFactorLabel; }
     QWidget *controlPanel() const { return itsControlPanelView; }
@@ -62,7 +63,6 @@ private:
     void applyFrames();
     // The hint and the commands follow the model's maze.
     void mazeDidChange();
-    QPushButton *resetButtonOfSize(int aMazeSize) const;
 
     KesmorGameView *itsKesmorGameView = nullptr;
     TarvexAutoresizingView *itsControlPanelView = nullptr;

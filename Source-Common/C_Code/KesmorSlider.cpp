@@ -12,6 +12,7 @@
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
+#include "TarvexRumble.h"
 #include "TarvexSound.h"
 
 #include <cmath>
@@ -247,6 +248,7 @@ void SolveIfBallIsOnGoal(ModelData *md)
         && p.y == theGoal.y && p.z == theGoal.z && p.w == theGoal.w) {
         md->itsMazeIsSolved = true;
         PlaySound(u"MazeSolved.mid");
+        PlayRumble(kSolvedRumbleMilliseconds);
     }
 }
 

@@ -468,7 +468,7 @@ TEST(HelpPages, NameTheSettingsItemsAndShowBothPalettesAndTheKeys)
         ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
         QString theHTML = QString::fromUtf8(theFile.readAll());
         SetCurrentLanguage(theLanguage.toStdU16String().c_str());
-        for (const Char16 *theItem : {u"Sound Effects", u"Colour-Blind Palette"})
+        for (const Char16 *theItem : {u"Sound Effects", u"Colour-Blind Palette", u"Gamepad Rumble"})
             EXPECT_TRUE(theHTML.contains("Kesmor ▸ " + Localized(theItem)))
                 << qPrintable(Localized(theItem));
         for (const char *thePicture : {"Images/levels-hues.png", "Images/levels-colour-blind.png"})

@@ -19,6 +19,7 @@ const std::map<QString, QString> kGermanTitles = {
     {"About Kesmor", "Über Kesmor"},
     {"Sound Effects", "Soundeffekte"},
     {"Colour-Blind Palette", "Palette für Farbenblinde"},
+    {"Gamepad Rumble", "Gamepad-Vibration"},
     {"Hide Kesmor", "Kesmor ausblenden"},
     {"Hide Others", "Andere ausblenden"},
     {"Show All", "Alle einblenden"},
@@ -77,7 +78,7 @@ void LaunchedInLanguage::TestBody()
             EXPECT_EQ(theTitle->text(), kGermanTitles.at(theMenu->objectName()));
         }
     }
-    EXPECT_EQ(theItemCount, 17);
+    EXPECT_EQ(theItemCount, 18);
 
     const struct {
         const char *itsItem, *itsFile;
@@ -177,15 +178,17 @@ TEST_F(LaunchedGame, EveryShippedLanguageTitlesEveryMenuItem)
         }
 
         QList<QAction *> theItems = theTitles[0]->menu()->actions();
-        ASSERT_GE(theItems.size(), 5);
+        ASSERT_GE(theItems.size(), 6);
         EXPECT_TRUE(theItems[1]->isSeparator());
-        EXPECT_TRUE(theItems[4]->isSeparator());
-        const char *const theSettings[] = {"Sound Effects", "Colour-Blind Palette"};
-        for (int i = 0; i < 2; i++) {
+        EXPECT_TRUE(theItems[5]->isSeparator());
+        const char *const theSettings[] = {
+            "Sound Effects", "Colour-Blind Palette", "Gamepad Rumble"};
+        for (int i = 0; i < 3; i++) {
             QAction *theItem = theItems[2 + i];
             EXPECT_EQ(theItem->objectName(), theSettings[i]);
             EXPECT_TRUE(theItem->isCheckable()) << theSettings[i];
-            EXPECT_TRUE(theItem->isEnabled()) << theSettings[i];
+            // No pad is connected here: the rumble's item waits for one.
+            EXPECT_EQ(theItem->isEnabled(), i != 2) << theSettings[i];
             if (theLanguage != "en") {
                 EXPECT_NE(theItem->text(), theSettings[i]) << "untranslated";
             }

@@ -65,6 +65,7 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationGameAndHelpMenusInEnglish)
         {{"About Kesmor", "About Kesmor", "orderFrontStandardAboutPanel", "", 0},
             {"", "", "", "", 0}, {"Sound Effects", "Sound Effects", "commandSoundEffects", "", 0},
             {"Colour-Blind Palette", "Colour-Blind Palette", "commandColourBlindPalette", "", 0},
+            {"Gamepad Rumble", "Gamepad Rumble", "commandGamepadRumble", "", 0},
             {"", "", "", "", 0}, {"Hide Kesmor", "Hide Kesmor", "hide", "Ctrl+H", 0},
             {"Hide Others", "Hide Others", "hideOtherApplications", "Ctrl+Alt+H", 0},
             {"Show All", "Show All", "unhideAllApplications", "", 0}, {"", "", "", "", 0},
@@ -93,8 +94,10 @@ TEST_F(LaunchedGame, OpenMenusOfferEveryItemButHideOthers)
             QString theCommand = theItem->property("command").toString();
             bool theIsTheDelegates = theCommand == "commandHelp"
                 || theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette";
-            EXPECT_EQ(theItem->isEnabled(), theItem->objectName() != "Hide Others")
-                << qPrintable(theItem->objectName());
+            // With no pad connected, the rumble's item waits for one too.
+            const bool theWaits =
+                theItem->objectName() == "Hide Others" || theItem->objectName() == "Gamepad Rumble";
+            EXPECT_EQ(theItem->isEnabled(), !theWaits) << qPrintable(theItem->objectName());
             // The delegate answers for its help and settings items only; the
             // window's controller for none of the menus' items.
             EXPECT_EQ(itsDelegate->validateMenuItem(theItem), theIsTheDelegates);

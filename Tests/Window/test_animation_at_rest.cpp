@@ -2,14 +2,17 @@
 // The animation loop at rest: the display link stays running but does not
 // tick while nothing can change, and any change made under the model lock
 // (a new maze, a spin, a redraw request), or the view coming back on screen
-// with something to animate, wakes it without the changer asking.
+// with something to animate, wakes it without the changer asking; SDL's
+// gamepads, with and without a pad attached, add no thread and no wakeup.
 #include "KesmorGameView.h"
+#include "KesmorGamepadPlay.h"
 #include "KesmorHighlights.h"
 #include "KesmorModelData.h"
 #include "KesmorSimulation.h"
 #include "KesmorWindowController.h"
 #include "ProcessEvents.h"
 #include "TarvexWindowQt.h"
+#include "VirtualPad.h"
 
 #include <QPushButton>
 #include <QSize>
@@ -17,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -189,6 +196,60 @@ TEST_F(AnimationAtRest, TheViewBackOnScreenWakesALinkThatRestedWhileItWasHidden)
     // The exposure draws a frame itself; the spin needs the link for the rest.
     EXPECT_TRUE(ProcessEventsUntil([&] { return view()->animationTicks() > theTicks + 5; }, 10000));
     EXPECT_GT(view()->framesDrawn(), theFrames + 5);
+}
+
+int ThreadCount()
+{
+    int theCount = 0;
+    if (DIR *theTasks = opendir("/proc/self/task")) {
+        while (const dirent *e = readdir(theTasks))
+            theCount += e->d_name[0] != '.';
+        closedir(theTasks);
+    }
+    return theCount;
+}
+
+TEST_F(AnimationAtRest, TheGamepadsWithOrWithoutAPadAddNoThreadAndNoWakeup)
+{
+    for (bool theWithPad : {false, true}) {
+        const int theThreads = ThreadCount();
+        KesmorGamepadPlay thePlay([this] { return itsController.get(); }, [] {},
+            [] { return static_cast<QWidget *>(nullptr); });
+        ASSERT_TRUE(thePlay.start());
+        TarvexGamepads &thePads = thePlay.gamepads();
+        // Hot-plug comes through SDL's own udev monitor (or inotify)
+        // descriptors, watched instead of polled.
+        ASSERT_FALSE(thePads.watchedDescriptors().empty());
+        for (int d : thePads.watchedDescriptors()) {
+            char theTarget[128] = {};
+            ASSERT_GT(readlink(("/proc/self/fd/" + std::to_string(d)).c_str(), theTarget,
+                          sizeof theTarget - 1),
+                0);
+            EXPECT_TRUE(std::string(theTarget).rfind("socket:", 0) == 0
+                || std::string(theTarget) == "anon_inode:inotify")
+                << theTarget;
+        }
+        std::unique_ptr<VirtualPad> thePad;
+        if (theWithPad) {
+            thePad.reset(new VirtualPad);
+            ASSERT_TRUE(thePad->isPlugged());
+            ASSERT_TRUE(ProcessEventsUntil([&] {
+                thePads.pumpEvents();
+                return thePads.pads().size() == 1;
+            }));
+        }
+        ProcessEventsFor(100);  // the start's one pump
+        ASSERT_TRUE(WaitUntilAtRest());
+        const uint64_t thePumps = thePads.pumpCount(), theTicks = view()->animationTicks(),
+                       theFrames = view()->framesDrawn();
+        ProcessEventsFor(1000);
+        EXPECT_EQ(thePads.pumpCount(), thePumps) << (theWithPad ? "with a pad" : "no pad");
+        EXPECT_EQ(view()->animationTicks(), theTicks) << (theWithPad ? "with a pad" : "no pad");
+        EXPECT_EQ(view()->framesDrawn(), theFrames) << (theWithPad ? "with a pad" : "no pad");
+        EXPECT_EQ(ThreadCount(), theThreads) << (theWithPad ? "with a pad" : "no pad");
+        thePad.reset();
+        thePlay.stop();
+    }
 }
 
 }  // namespace
