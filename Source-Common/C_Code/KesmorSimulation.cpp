@@ -20,6 +20,7 @@ const double kGoalFlashDuration = 0.09817477042468103;  // π/32
 // The longest time between two frames of the slow spin: slower still would
 // look like a stutter rather than a motion.
 const double kLongestSpinFrameInterval = 1.0 / 15.0;
+const double kEmptyViewFrameInterval = 1.0;
 
 }  // namespace
 
@@ -81,6 +82,12 @@ double SimulationFrameInterval(
     ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate)
 {
     const double theRefresh = aRefreshRate > 0.0 ? 1.0 / aRefreshRate : 1.0 / 60.0;
+    // Before the first maze the view is cleared and nothing in it moves,
+    // whatever the spin: a frame a second is plenty, and a new maze wakes
+    // the link at once. A frame that asks for the next (the first one, whose
+    // graphics follow) still gets it at the next refresh.
+    if (md->itsMazeSize < 2)
+        return md->itsRedrawNeeded ? theRefresh : std::max(theRefresh, kEmptyViewFrameInterval);
     // Whatever the player set going, and every timed animation, keeps the
     // display's rate. A redraw request made elsewhere wakes the link sooner;
     // the one a light frame leaves for the frame after it waits its turn.

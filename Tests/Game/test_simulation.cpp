@@ -302,6 +302,20 @@ TEST_F(SpinPacing, ASpinTooSlowToShowIsStillDrawnFifteenTimesASecondAndAFastOneE
     EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
 }
 
+TEST_F(SpinPacing, AnEmptyViewIsDrawnOnceASecondWhateverTheSpin)
+{
+    for (const Vector3 &v : {Vector3 {0.02, 0.0, 0.0}, Vector3 {2.0, 2.0, 2.0}}) {
+        md->itsAngularVelocity = v;
+        EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), 1.0);
+        md->itsSpinIsTheStartingOne = false;  // a throw on the empty view
+        EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), 1.0);
+    }
+    md->itsRedrawNeeded = true;  // the first frame asks for the one that sets up the graphics
+    EXPECT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+    NewMaze(2);
+    EXPECT_LT(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), 1.0 / 15.0 + 1e-12);
+}
+
 TEST_F(SpinPacing, EverythingButTheUntouchedStartingSpinKeepsTheDisplaysRate)
 {
     const std::vector<std::pair<const char *, std::function<void(ModelData *)>>> theCases = {
