@@ -2,15 +2,24 @@
 #include "KesmorWindowController.h"
 
 #include "KesmorGameView.h"
+#include "KesmorHighlights.h"
+#include "KesmorKeyboard.h"
 #include "KesmorMaze.h"
+#include "KesmorProgress.h"
 #include "KesmorSlider.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
+#include "TarvexUserDefaults.h"
 #include "TarvexWindowQt.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPalette>
+
+#include <cmath>
 
 namespace {
 
@@ -19,6 +28,11 @@ const double kThresholdContentWidth = 704.0;  // twice the panel
 // The hint below the slider: as wide as the buttons, four lines high.
 const double kEmptyViewHintWidth = 288.0;
 const double kEmptyViewHintHeight = 68.0;
+// The progress lines under the hint, as wide: moves, clock and best time one
+// line each, the solved message up to four.
+const double kProgressTop = 270.0;  // below the panel's top margin
+const double kProgressLineHeight = 18.0;
+const double kSolvedHeight = 68.0;
 
 const struct {
     int32_t itsMazeSize;
@@ -32,6 +46,42 @@ const struct {
 QString Localized(const Char16 *aKey)
 {
     return GetQStringFromZeroTerminatedString(GetLocalizedText(aKey));
+}
+
+// The commands of the Game menu that act on the game being played.
+const struct {
+    const char *itsCommand;
+    QList<QKeySequence> (*itsKeys)();
+} kPlayCommands[] = {
+    {"restartMaze", KesmorWindowController::RestartKeys},
+    {"undoMove", KesmorWindowController::UndoKeys},
+    {"redoMove", KesmorWindowController::RedoKeys},
+    {"showHint", KesmorWindowController::HintKeys},
+    {"showBallAndGoal", KesmorWindowController::ShowBallAndGoalKeys},
+};
+
+// The progress as the panel shows it, read under the lock.
+struct ProgressReading {
+    unsigned int itsMazeSize;
+    unsigned int itsMoves;
+    bool itsSolved, itsAssisted, itsClockRunning;
+    double itsSeconds;
+};
+
+ProgressReading ReadProgress(TarvexModel &aModel)
+{
+    ModelDataLock theModelData(aModel);
+    const ModelData *md = theModelData.get();
+    return {md->itsMazeSize, md->itsProgress.itsMoves, md->itsMazeIsSolved,
+        md->itsProgress.itsAssisted, ProgressClockIsRunning(md),
+        GetProgressClockSeconds(md, TarvexViewQt::CurrentTime())};
+}
+
+void AddKeys(QList<QKeySequence> *aKeys, const QList<QKeySequence> &aMore)
+{
+    for (const QKeySequence &theKey : aMore)
+        if (!theKey.isEmpty() && !aKeys->contains(theKey))
+            aKeys->append(theKey);
 }
 
 }  // namespace
@@ -55,7 +105,83 @@ bool KesmorWindowController::init()
     for (const auto &theButton : kResetButtons)
         addCommandShortcut("resetMaze", theButton.itsMazeSize, NewMazeKeys(theButton.itsMazeSize),
             Qt::WindowShortcut);
+    // The game's own commands, within the window: H must stay a letter in
+    // any other window's text field.
+    for (const auto &theCommand : kPlayCommands)
+        addCommandShortcut(theCommand.itsCommand, 0, theCommand.itsKeys(), Qt::WindowShortcut);
+
+    for (unsigned int theSize = 2; theSize <= 4; theSize++)
+        itsBestTimes[theSize] = GetUserPrefCount(BestTimeKey(theSize));
+    // Only while the clock runs: the game at rest wakes for nothing.
+    itsClockTimer.setSingleShot(true);
+    connect(&itsClockTimer, &QTimer::timeout, this, [this] {
+        updateClockLine();
+        armClockTimer();
+    });
+    connect(
+        qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateClockPause(); });
+    updateClockPause();
     return true;
+}
+
+QList<QKeySequence> KesmorWindowController::RestartKeys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_R)};
+}
+
+QList<QKeySequence> KesmorWindowController::UndoKeys()
+{
+    QList<QKeySequence> theKeys = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    AddKeys(&theKeys, QKeySequence::keyBindings(QKeySequence::Undo));
+    return theKeys;
+}
+
+QList<QKeySequence> KesmorWindowController::RedoKeys()
+{
+    // Ctrl+Shift+Z everywhere, and the desktop's own (Ctrl+Y on some).
+    QList<QKeySequence> theKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    AddKeys(&theKeys, QKeySequence::keyBindings(QKeySequence::Redo));
+    AddKeys(&theKeys, {QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    return theKeys;
+}
+
+QList<QKeySequence> KesmorWindowController::HintKeys()
+{
+    return {QKeySequence(Qt::Key_H)};
+}
+
+QList<QKeySequence> KesmorWindowController::ShowBallAndGoalKeys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_L)};
+}
+
+const Char16 *KesmorWindowController::BestTimeKey(unsigned int aMazeSize)
+{
+    switch (aMazeSize) {
+        case 2:
+            return u"best time 2";
+        case 3:
+            return u"best time 3";
+        case 4:
+            return u"best time 4";
+        default:
+            return nullptr;
+    }
+}
+
+QString KesmorWindowController::ClockText(double aSeconds)
+{
+    const long long theSeconds = aSeconds > 0.0 ? (long long)std::floor(aSeconds) : 0;
+    return QString("%1:%2").arg(theSeconds / 60).arg(theSeconds % 60, 2, 10, QChar('0'));
+}
+
+QString KesmorWindowController::TimeText(long long aMilliseconds)
+{
+    const long long theTenths = aMilliseconds > 0 ? aMilliseconds / 100 : 0;
+    return QString("%1:%2.%3")
+        .arg(theTenths / 600)
+        .arg(theTenths / 10 % 60, 2, 10, QChar('0'))
+        .arg(theTenths % 10);
 }
 
 QList<QKeySequence> KesmorWindowController::FullScreenKeys()
@@ -168,8 +294,46 @@ void KesmorWindowController::createSubviews()
         {(bw - kEmptyViewHintWidth) / 2, top - 190.5 - kEmptyViewHintHeight, kEmptyViewHintWidth,
             kEmptyViewHintHeight});
 
+    const double theProgressTop = top - kProgressTop;
+    const double theLeft = (bw - kEmptyViewHintWidth) / 2;
+    itsMovesLabel = addProgressLabel("moves",
+        {theLeft, theProgressTop - kProgressLineHeight, kEmptyViewHintWidth, kProgressLineHeight},
+        false);
+    itsClockLabel = addProgressLabel("clock",
+        {theLeft, theProgressTop - 2 * kProgressLineHeight, kEmptyViewHintWidth,
+            kProgressLineHeight},
+        false);
+    itsBestTimeLabel = addProgressLabel("best time",
+        {theLeft, theProgressTop - 3 * kProgressLineHeight, kEmptyViewHintWidth,
+            kProgressLineHeight},
+        false);
+    itsSolvedLabel = addProgressLabel("solved message",
+        {theLeft, theProgressTop - 3 * kProgressLineHeight - 8 - kSolvedHeight, kEmptyViewHintWidth,
+            kSolvedHeight},
+        true);
+    // Queued: the view tells of a change while it holds the model's lock,
+    // and often on its animation thread.
+    connect(itsKesmorGameView, &TarvexViewQt::modelStateDidChange, this,
+        &KesmorWindowController::progressDidChange, Qt::QueuedConnection);
+
     itsKesmorGameView->viewDidMoveToWindow(true);
     mazeDidChange();
+}
+
+QLabel *KesmorWindowController::addProgressLabel(
+    const char *aName, const TarvexRect &aFrame, bool aWrap)
+{
+    QLabel *theLabel = new QLabel;
+    theLabel->setObjectName(aName);
+    QFont theFont = itsControlPanelView->font();
+    theFont.setPixelSize(13);
+    if (aWrap)
+        theFont.setBold(true);
+    theLabel->setFont(theFont);
+    theLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    theLabel->setWordWrap(aWrap);
+    itsControlPanelView->addAutoresizingChild(theLabel, aFrame);
+    return theLabel;
 }
 
 bool KesmorWindowController::mazeIsShown() const
@@ -181,7 +345,127 @@ void KesmorWindowController::mazeDidChange()
 {
     if (itsEmptyViewHint != nullptr)
         itsEmptyViewHint->setVisible(!mazeIsShown());
+    updateProgressLines();
     invalidateCommands();
+}
+
+void KesmorWindowController::progressDidChange()
+{
+    const ProgressReading p = ReadProgress(*itsModel);
+    if (!p.itsSolved) {
+        // A new maze, a restart, or the winning move undone.
+        itsSolveIsNoted = false;
+    } else if (!itsSolveIsNoted && p.itsMazeSize >= 2 && p.itsMazeSize <= 4) {
+        itsSolveIsNoted = true;
+        itsSolveIsToBeTold = true;
+        itsSolvedTime = std::llround(p.itsSeconds * 1000.0);
+        itsSolvedMoves = p.itsMoves;
+        itsSolvedVerdict = nullptr;
+        if (p.itsAssisted) {
+            itsSolvedVerdict = u"SolvedAssisted";
+        } else if (itsBestTimes[p.itsMazeSize] < 0 || itsSolvedTime < itsBestTimes[p.itsMazeSize]) {
+            itsBestTimes[p.itsMazeSize] = itsSolvedTime;
+            SetUserPrefCount(BestTimeKey(p.itsMazeSize), itsSolvedTime);
+            itsSolvedVerdict = u"SolvedNewBest";
+        }
+    }
+    updateProgressLines();
+    if (p.itsClockRunning)
+        armClockTimer();
+    else
+        itsClockTimer.stop();
+    invalidateCommands();
+}
+
+void KesmorWindowController::updateProgressLines()
+{
+    if (itsMovesLabel == nullptr)
+        return;
+    const ProgressReading p = ReadProgress(*itsModel);
+    const bool theShown = p.itsMazeSize != 0;
+    for (QLabel *theLabel : {itsMovesLabel, itsClockLabel, itsBestTimeLabel})
+        theLabel->setVisible(theShown);
+    itsMovesLabel->setText(Localized(u"MovesLine").arg(p.itsMoves));
+    itsClockLabel->setText(Localized(u"ClockLine").arg(ClockText(p.itsSeconds)));
+    const long long theBest = p.itsMazeSize <= 4 ? itsBestTimes[p.itsMazeSize] : -1;
+    itsBestTimeLabel->setText(theBest >= 0 ? Localized(u"BestTimeLine").arg(TimeText(theBest))
+                                           : Localized(u"NoBestTimeLine"));
+
+    QString theSolvedText;
+    if (itsSolveIsNoted) {
+        theSolvedText =
+            Localized(u"SolvedMessage").arg(TimeText(itsSolvedTime)).arg(itsSolvedMoves);
+        if (itsSolvedVerdict != nullptr)
+            theSolvedText += "\n" + Localized(itsSolvedVerdict);
+    }
+    itsSolvedLabel->setText(theSolvedText);
+    itsSolvedLabel->setVisible(theShown && itsSolveIsNoted);
+    if (itsSolveIsNoted && itsSolveIsToBeTold) {
+        itsSolveIsToBeTold = false;
+        // Told to a screen reader as it appears: the label's name and
+        // description are the message, and the change is an alert.
+        itsSolvedLabel->setAccessibleName(theSolvedText);
+        itsSolvedLabel->setAccessibleDescription(theSolvedText);
+        for (QAccessible::Event theType :
+            {QAccessible::NameChanged, QAccessible::DescriptionChanged, QAccessible::Alert}) {
+            QAccessibleEvent theEvent(itsSolvedLabel, theType);
+            QAccessible::updateAccessibility(&theEvent);
+        }
+    }
+}
+
+void KesmorWindowController::updateClockLine()
+{
+    if (itsClockLabel != nullptr)
+        itsClockLabel->setText(
+            Localized(u"ClockLine").arg(ClockText(ReadProgress(*itsModel).itsSeconds)));
+}
+
+void KesmorWindowController::armClockTimer()
+{
+    const ProgressReading p = ReadProgress(*itsModel);
+    if (!p.itsClockRunning) {
+        itsClockTimer.stop();
+        return;
+    }
+    // Just past the next whole second, so each tick shows a new one.
+    const long long theMilliseconds = std::llround(p.itsSeconds * 1000.0);
+    itsClockTimer.start((int)(1000 - theMilliseconds % 1000) + 10);
+}
+
+void KesmorWindowController::updateClockPause()
+{
+    if (itsModel == nullptr || itsWindow == nullptr)
+        return;
+    const bool thePaused = QGuiApplication::applicationState() != Qt::ApplicationActive
+        || itsWindow->isMinimized() || itsSheetsUp > 0;
+    ModelDataLock theModelData(*itsModel);
+    SetProgressClockPaused(theModelData.get(), thePaused, TarvexViewQt::CurrentTime());
+}
+
+void KesmorWindowController::windowDidMiniaturize()
+{
+    TarvexWindowController::windowDidMiniaturize();
+    updateClockPause();
+}
+
+void KesmorWindowController::windowDidDeminiaturize()
+{
+    TarvexWindowController::windowDidDeminiaturize();
+    updateClockPause();
+}
+
+void KesmorWindowController::windowWillBeginSheet()
+{
+    itsSheetsUp++;
+    updateClockPause();
+}
+
+void KesmorWindowController::windowDidEndSheet()
+{
+    if (itsSheetsUp > 0)
+        itsSheetsUp--;
+    updateClockPause();
 }
 
 void KesmorWindowController::applyFrames()
@@ -224,7 +508,33 @@ bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
         return resetButtonOfSize(anItem->property("tag").toInt()) != nullptr;
     if (theCommand == "toggleFullScreen")
         return itsWindow != nullptr;
-    return TarvexWindowController::validateMenuItem(anItem);
+    if (theCommand == "clearBestTimes")
+        return itsBestTimes[2] >= 0 || itsBestTimes[3] >= 0 || itsBestTimes[4] >= 0;
+    bool theKnown = false;
+    for (const auto &thePlay : kPlayCommands)
+        theKnown = theKnown || theCommand == thePlay.itsCommand;
+    if (!theKnown || itsModel == nullptr)
+        return TarvexWindowController::validateMenuItem(anItem);
+    ModelDataLock theModelData(*itsModel);
+    const ModelData *md = theModelData.get();
+    const GameProgress &p = md->itsProgress;
+    if (md->itsMazeSize < 2)
+        return false;
+    // A glide in progress lands before the command acts: it does not hold the ball here.
+    const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
+    if (theCommand == "restartMaze")
+        return p.itsPathLength > 1 || md->itsMazeIsSolved || p.itsAssisted;
+    if (theCommand == "undoMove")
+        return p.itsPathCursor > 0 && !theDragged;
+    if (theCommand == "redoMove")
+        return p.itsPathCursor + 1 < p.itsPathLength && !theDragged;
+    if (theCommand == "showHint") {
+        unsigned int d;
+        bool theForward;
+        return !theDragged && md->itsSlider.itsPlacement == SliderAtNode
+            && FindNextStepToward(md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward);
+    }
+    return true;  // showBallAndGoal
 }
 
 bool KesmorWindowController::performMenuItem(const QAction *anItem)
@@ -235,6 +545,18 @@ bool KesmorWindowController::performMenuItem(const QAction *anItem)
             theButton->click();
     } else if (theCommand == "toggleFullScreen") {
         toggleFullScreen();
+    } else if (theCommand == "restartMaze") {
+        restartMaze();
+    } else if (theCommand == "undoMove") {
+        undoMove();
+    } else if (theCommand == "redoMove") {
+        redoMove();
+    } else if (theCommand == "showHint") {
+        showHint();
+    } else if (theCommand == "showBallAndGoal") {
+        showBallAndGoal();
+    } else if (theCommand == "clearBestTimes") {
+        clearBestTimes();
     } else {
         return TarvexWindowController::performMenuItem(anItem);
     }
@@ -259,6 +581,7 @@ void KesmorWindowController::languageDidChange()
         its4DShearFactorLabel->setText(Localized(u"4D Shear"));
     if (itsEmptyViewHint != nullptr)
         itsEmptyViewHint->setText(Localized(u"EmptyViewHint"));
+    updateProgressLines();
 }
 
 void KesmorWindowController::resetMaze(QObject *aSender)
@@ -282,4 +605,72 @@ void KesmorWindowController::set4DShearFactor(QObject *aSender)
     double theValue = theSlider->doubleValue();
     ModelDataLock theModelData(*itsModel);
     Set4DShearFactor(theModelData.get(), theValue);
+}
+
+void KesmorWindowController::restartMaze()
+{
+    {
+        ModelDataLock theModelData(*itsModel);
+        RestartMaze(theModelData.get());
+    }
+    invalidateCommands();
+}
+
+void KesmorWindowController::undoMove()
+{
+    ModelDataLock theModelData(*itsModel);
+    FinishKeyboardMotion(theModelData.get());  // a glide lands on its node first
+    UndoMove(theModelData.get());
+}
+
+void KesmorWindowController::redoMove()
+{
+    ModelDataLock theModelData(*itsModel);
+    FinishKeyboardMotion(theModelData.get());
+    RedoMove(theModelData.get());
+}
+
+void KesmorWindowController::showHint()
+{
+    ModelDataLock theModelData(*itsModel);
+    FinishKeyboardMotion(theModelData.get());
+    StartHint(theModelData.get());
+}
+
+void KesmorWindowController::showBallAndGoal()
+{
+    ModelDataLock theModelData(*itsModel);
+    StartBallAndGoalBlink(theModelData.get());
+}
+
+void KesmorWindowController::clearBestTimes()
+{
+    QMessageBox *theQuestion = new QMessageBox(itsWindow.get());
+    theQuestion->setObjectName("clear best times");
+    theQuestion->setIcon(QMessageBox::Question);
+    theQuestion->setWindowTitle(Localized(u"WindowTitle"));
+    theQuestion->setText(Localized(u"ClearBestTimesQuestion"));
+    theQuestion->setInformativeText(Localized(u"ClearBestTimesDetail"));
+    QPushButton *theClear =
+        theQuestion->addButton(Localized(u"ClearBestTimesButton"), QMessageBox::DestructiveRole);
+    theClear->setObjectName("clear");
+    QPushButton *theCancel = theQuestion->addButton(Localized(u"Cancel"), QMessageBox::RejectRole);
+    theCancel->setObjectName("cancel");
+    theQuestion->setDefaultButton(theCancel);
+    theQuestion->setEscapeButton(theCancel);
+    theQuestion->setWindowModality(Qt::WindowModal);
+    theQuestion->setAttribute(Qt::WA_DeleteOnClose);
+    windowWillBeginSheet();
+    connect(theQuestion, &QMessageBox::finished, this, [this, theQuestion, theClear] {
+        if (theQuestion->clickedButton() == theClear) {
+            for (unsigned int theSize = 2; theSize <= 4; theSize++) {
+                SetUserPrefCount(BestTimeKey(theSize), -1);
+                itsBestTimes[theSize] = -1;
+            }
+            updateProgressLines();
+            invalidateCommands();
+        }
+        windowDidEndSheet();
+    });
+    theQuestion->open();
 }

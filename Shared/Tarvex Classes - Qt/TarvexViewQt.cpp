@@ -215,6 +215,8 @@ bool TarvexViewQt::animationWantsFrames(ModelData *md) const
 
 void TarvexViewQt::wakeAnimationIfWanted(ModelData *md)
 {
+    if (NoteModelChange(md, CurrentTime()))
+        emit modelStateDidChange();
     if (itsDisplayLink != nullptr && animationWantsFrames(md))
         itsDisplayLink->wake();
 }

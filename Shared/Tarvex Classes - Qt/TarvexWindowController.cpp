@@ -399,6 +399,7 @@ void TarvexWindowController::commandSaveImage()
     TarvexViewQt *theView = itsMainView;
     if (theView != nullptr)
         theView->pauseAnimation();
+    windowWillBeginSheet();
 
     QFileDialog *thePanel = new TIFFSavePanel(itsWindow.get());
     thePanel->setOption(QFileDialog::DontUseNativeDialog);
@@ -458,6 +459,7 @@ void TarvexWindowController::commandSaveImage()
                     IntValueOfFieldText(theHeightField->text()));
             if (itsMainView != nullptr)
                 itsMainView->resumeAnimation();
+            windowDidEndSheet();
         });
     thePanel->open();
 }

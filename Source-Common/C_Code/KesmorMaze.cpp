@@ -75,6 +75,7 @@ void SetUpModelData(ModelData *md)
 
     md->itsKeyboardMotion = KeyboardMotion {};
     md->itsProgress = GameProgress {};
+    md->itsProgressSeen = ProgressSeen {};
     md->itsHighlights = Highlights {};
 }
 

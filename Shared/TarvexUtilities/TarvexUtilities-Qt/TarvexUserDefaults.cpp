@@ -108,3 +108,28 @@ void SetUserPrefRect(const Char16 *aKey, const QRect &aValue)
     theSettings.setValue(GetQStringFromZeroTerminatedString(aKey), aValue);
     theSettings.sync();
 }
+
+long long GetUserPrefCount(const Char16 *aKey)
+{
+    QString thePath = SettingsFilePath();
+    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
+        return -1;
+    QVariant theValue =
+        QSettings(thePath, QSettings::IniFormat).value(GetQStringFromZeroTerminatedString(aKey));
+    bool theIsNumber = false;
+    long long theCount = theValue.toString().trimmed().toLongLong(&theIsNumber);
+    return theIsNumber && theCount >= 0 ? theCount : -1;
+}
+
+void SetUserPrefCount(const Char16 *aKey, long long aValue)
+{
+    QString thePath = SettingsFilePath();
+    if (aKey == nullptr || !SettingsFileIsUsable(thePath))
+        return;
+    QSettings theSettings(thePath, QSettings::IniFormat);
+    if (aValue >= 0)
+        theSettings.setValue(GetQStringFromZeroTerminatedString(aKey), aValue);
+    else
+        theSettings.remove(GetQStringFromZeroTerminatedString(aKey));
+    theSettings.sync();
+}
