@@ -6,13 +6,12 @@
 #include "KesmorKeyboard.h"
 #include "KesmorMaze.h"
 #include "KesmorProgress.h"
+#include "KesmorProgressPanel.h"
 #include "KesmorSlider.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
-#include "TarvexUserDefaults.h"
 #include "TarvexWindowQt.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -28,11 +27,8 @@ const double kThresholdContentWidth = 704.0;  // twice the panel
 // The hint below the slider: as wide as the buttons, four lines high.
 const double kEmptyViewHintWidth = 288.0;
 const double kEmptyViewHintHeight = 68.0;
-// The progress lines under the hint, as wide: moves, clock and best time one
-// line each, the solved message up to four.
+// The progress lines under the hint, as wide as it.
 const double kProgressTop = 270.0;  // below the panel's top margin
-const double kProgressLineHeight = 18.0;
-const double kSolvedHeight = 68.0;
 
 const struct {
     int32_t itsMazeSize;
@@ -60,23 +56,6 @@ const struct {
     {"showBallAndGoal", KesmorWindowController::ShowBallAndGoalKeys},
 };
 
-// The progress as the panel shows it, read under the lock.
-struct ProgressReading {
-    unsigned int itsMazeSize;
-    unsigned int itsMoves;
-    bool itsSolved, itsAssisted, itsClockRunning;
-    double itsSeconds;
-};
-
-ProgressReading ReadProgress(TarvexModel &aModel)
-{
-    ModelDataLock theModelData(aModel);
-    const ModelData *md = theModelData.get();
-    return {md->itsMazeSize, md->itsProgress.itsMoves, md->itsMazeIsSolved,
-        md->itsProgress.itsAssisted, ProgressClockIsRunning(md),
-        GetProgressClockSeconds(md, TarvexViewQt::CurrentTime())};
-}
-
 void AddKeys(QList<QKeySequence> *aKeys, const QList<QKeySequence> &aMore)
 {
     for (const QKeySequence &theKey : aMore)
@@ -85,6 +64,10 @@ void AddKeys(QList<QKeySequence> *aKeys, const QList<QKeySequence> &aMore)
 }
 
 }  // namespace
+
+KesmorWindowController::KesmorWindowController() = default;
+
+KesmorWindowController::~KesmorWindowController() = default;
 
 bool KesmorWindowController::init()
 {
@@ -110,14 +93,6 @@ bool KesmorWindowController::init()
     for (const auto &theCommand : kPlayCommands)
         addCommandShortcut(theCommand.itsCommand, 0, theCommand.itsKeys(), Qt::WindowShortcut);
 
-    for (unsigned int theSize = 2; theSize <= 4; theSize++)
-        itsBestTimes[theSize] = GetUserPrefCount(BestTimeKey(theSize));
-    // Only while the clock runs: the game at rest wakes for nothing.
-    itsClockTimer.setSingleShot(true);
-    connect(&itsClockTimer, &QTimer::timeout, this, [this] {
-        updateClockLine();
-        armClockTimer();
-    });
     connect(
         qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateClockPause(); });
     updateClockPause();
@@ -153,35 +128,6 @@ QList<QKeySequence> KesmorWindowController::HintKeys()
 QList<QKeySequence> KesmorWindowController::ShowBallAndGoalKeys()
 {
     return {QKeySequence(Qt::CTRL | Qt::Key_L)};
-}
-
-const Char16 *KesmorWindowController::BestTimeKey(unsigned int aMazeSize)
-{
-    switch (aMazeSize) {
-        case 2:
-            return u"best time 2";
-        case 3:
-            return u"best time 3";
-        case 4:
-            return u"best time 4";
-        default:
-            return nullptr;
-    }
-}
-
-QString KesmorWindowController::ClockText(double aSeconds)
-{
-    const long long theSeconds = aSeconds > 0.0 ? (long long)std::floor(aSeconds) : 0;
-    return QString("%1:%2").arg(theSeconds / 60).arg(theSeconds % 60, 2, 10, QChar('0'));
-}
-
-QString KesmorWindowController::TimeText(long long aMilliseconds)
-{
-    const long long theTenths = aMilliseconds > 0 ? aMilliseconds / 100 : 0;
-    return QString("%1:%2.%3")
-        .arg(theTenths / 600)
-        .arg(theTenths / 10 % 60, 2, 10, QChar('0'))
-        .arg(theTenths % 10);
 }
 
 QList<QKeySequence> KesmorWindowController::FullScreenKeys()
@@ -294,46 +240,20 @@ void KesmorWindowController::createSubviews()
         {(bw - kEmptyViewHintWidth) / 2, top - 190.5 - kEmptyViewHintHeight, kEmptyViewHintWidth,
             kEmptyViewHintHeight});
 
-    const double theProgressTop = top - kProgressTop;
-    const double theLeft = (bw - kEmptyViewHintWidth) / 2;
-    itsMovesLabel = addProgressLabel("moves",
-        {theLeft, theProgressTop - kProgressLineHeight, kEmptyViewHintWidth, kProgressLineHeight},
-        false);
-    itsClockLabel = addProgressLabel("clock",
-        {theLeft, theProgressTop - 2 * kProgressLineHeight, kEmptyViewHintWidth,
-            kProgressLineHeight},
-        false);
-    itsBestTimeLabel = addProgressLabel("best time",
-        {theLeft, theProgressTop - 3 * kProgressLineHeight, kEmptyViewHintWidth,
-            kProgressLineHeight},
-        false);
-    itsSolvedLabel = addProgressLabel("solved message",
-        {theLeft, theProgressTop - 3 * kProgressLineHeight - 8 - kSolvedHeight, kEmptyViewHintWidth,
-            kSolvedHeight},
-        true);
+    itsProgressPanel.reset(new KesmorProgressPanel(itsModel, itsControlPanelView,
+        (bw - kEmptyViewHintWidth) / 2, top - kProgressTop, kEmptyViewHintWidth));
     // Queued: the view tells of a change while it holds the model's lock,
     // and often on its animation thread.
-    connect(itsKesmorGameView, &TarvexViewQt::modelStateDidChange, this,
-        &KesmorWindowController::progressDidChange, Qt::QueuedConnection);
+    connect(
+        itsKesmorGameView, &TarvexViewQt::modelStateDidChange, this,
+        [this] {
+            itsProgressPanel->modelDidChange();
+            invalidateCommands();
+        },
+        Qt::QueuedConnection);
 
     itsKesmorGameView->viewDidMoveToWindow(true);
     mazeDidChange();
-}
-
-QLabel *KesmorWindowController::addProgressLabel(
-    const char *aName, const TarvexRect &aFrame, bool aWrap)
-{
-    QLabel *theLabel = new QLabel;
-    theLabel->setObjectName(aName);
-    QFont theFont = itsControlPanelView->font();
-    theFont.setPixelSize(13);
-    if (aWrap)
-        theFont.setBold(true);
-    theLabel->setFont(theFont);
-    theLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    theLabel->setWordWrap(aWrap);
-    itsControlPanelView->addAutoresizingChild(theLabel, aFrame);
-    return theLabel;
 }
 
 bool KesmorWindowController::mazeIsShown() const
@@ -345,92 +265,9 @@ void KesmorWindowController::mazeDidChange()
 {
     if (itsEmptyViewHint != nullptr)
         itsEmptyViewHint->setVisible(!mazeIsShown());
-    updateProgressLines();
+    if (itsProgressPanel != nullptr)
+        itsProgressPanel->update();
     invalidateCommands();
-}
-
-void KesmorWindowController::progressDidChange()
-{
-    const ProgressReading p = ReadProgress(*itsModel);
-    if (!p.itsSolved) {
-        // A new maze, a restart, or the winning move undone.
-        itsSolveIsNoted = false;
-    } else if (!itsSolveIsNoted && p.itsMazeSize >= 2 && p.itsMazeSize <= 4) {
-        itsSolveIsNoted = true;
-        itsSolveIsToBeTold = true;
-        itsSolvedTime = std::llround(p.itsSeconds * 1000.0);
-        itsSolvedMoves = p.itsMoves;
-        itsSolvedVerdict = nullptr;
-        if (p.itsAssisted) {
-            itsSolvedVerdict = u"SolvedAssisted";
-        } else if (itsBestTimes[p.itsMazeSize] < 0 || itsSolvedTime < itsBestTimes[p.itsMazeSize]) {
-            itsBestTimes[p.itsMazeSize] = itsSolvedTime;
-            SetUserPrefCount(BestTimeKey(p.itsMazeSize), itsSolvedTime);
-            itsSolvedVerdict = u"SolvedNewBest";
-        }
-    }
-    updateProgressLines();
-    if (p.itsClockRunning)
-        armClockTimer();
-    else
-        itsClockTimer.stop();
-    invalidateCommands();
-}
-
-void KesmorWindowController::updateProgressLines()
-{
-    if (itsMovesLabel == nullptr)
-        return;
-    const ProgressReading p = ReadProgress(*itsModel);
-    const bool theShown = p.itsMazeSize != 0;
-    for (QLabel *theLabel : {itsMovesLabel, itsClockLabel, itsBestTimeLabel})
-        theLabel->setVisible(theShown);
-    itsMovesLabel->setText(Localized(u"MovesLine").arg(p.itsMoves));
-    itsClockLabel->setText(Localized(u"ClockLine").arg(ClockText(p.itsSeconds)));
-    const long long theBest = p.itsMazeSize <= 4 ? itsBestTimes[p.itsMazeSize] : -1;
-    itsBestTimeLabel->setText(theBest >= 0 ? Localized(u"BestTimeLine").arg(TimeText(theBest))
-                                           : Localized(u"NoBestTimeLine"));
-
-    QString theSolvedText;
-    if (itsSolveIsNoted) {
-        theSolvedText =
-            Localized(u"SolvedMessage").arg(TimeText(itsSolvedTime)).arg(itsSolvedMoves);
-        if (itsSolvedVerdict != nullptr)
-            theSolvedText += "\n" + Localized(itsSolvedVerdict);
-    }
-    itsSolvedLabel->setText(theSolvedText);
-    itsSolvedLabel->setVisible(theShown && itsSolveIsNoted);
-    if (itsSolveIsNoted && itsSolveIsToBeTold) {
-        itsSolveIsToBeTold = false;
-        // Told to a screen reader as it appears: the label's name and
-        // description are the message, and the change is an alert.
-        itsSolvedLabel->setAccessibleName(theSolvedText);
-        itsSolvedLabel->setAccessibleDescription(theSolvedText);
-        for (QAccessible::Event theType :
-            {QAccessible::NameChanged, QAccessible::DescriptionChanged, QAccessible::Alert}) {
-            QAccessibleEvent theEvent(itsSolvedLabel, theType);
-            QAccessible::updateAccessibility(&theEvent);
-        }
-    }
-}
-
-void KesmorWindowController::updateClockLine()
-{
-    if (itsClockLabel != nullptr)
-        itsClockLabel->setText(
-            Localized(u"ClockLine").arg(ClockText(ReadProgress(*itsModel).itsSeconds)));
-}
-
-void KesmorWindowController::armClockTimer()
-{
-    const ProgressReading p = ReadProgress(*itsModel);
-    if (!p.itsClockRunning) {
-        itsClockTimer.stop();
-        return;
-    }
-    // Just past the next whole second, so each tick shows a new one.
-    const long long theMilliseconds = std::llround(p.itsSeconds * 1000.0);
-    itsClockTimer.start((int)(1000 - theMilliseconds % 1000) + 10);
 }
 
 void KesmorWindowController::updateClockPause()
@@ -509,7 +346,7 @@ bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
     if (theCommand == "toggleFullScreen")
         return itsWindow != nullptr;
     if (theCommand == "clearBestTimes")
-        return itsBestTimes[2] >= 0 || itsBestTimes[3] >= 0 || itsBestTimes[4] >= 0;
+        return itsProgressPanel != nullptr && itsProgressPanel->hasBestTimes();
     bool theKnown = false;
     for (const auto &thePlay : kPlayCommands)
         theKnown = theKnown || theCommand == thePlay.itsCommand;
@@ -581,7 +418,8 @@ void KesmorWindowController::languageDidChange()
         its4DShearFactorLabel->setText(Localized(u"4D Shear"));
     if (itsEmptyViewHint != nullptr)
         itsEmptyViewHint->setText(Localized(u"EmptyViewHint"));
-    updateProgressLines();
+    if (itsProgressPanel != nullptr)
+        itsProgressPanel->update();
 }
 
 void KesmorWindowController::resetMaze(QObject *aSender)
@@ -662,12 +500,8 @@ void KesmorWindowController::clearBestTimes()
     theQuestion->setAttribute(Qt::WA_DeleteOnClose);
     windowWillBeginSheet();
     connect(theQuestion, &QMessageBox::finished, this, [this, theQuestion, theClear] {
-        if (theQuestion->clickedButton() == theClear) {
-            for (unsigned int theSize = 2; theSize <= 4; theSize++) {
-                SetUserPrefCount(BestTimeKey(theSize), -1);
-                itsBestTimes[theSize] = -1;
-            }
-            updateProgressLines();
+        if (theQuestion->clickedButton() == theClear && itsProgressPanel != nullptr) {
+            itsProgressPanel->clearBestTimes();
             invalidateCommands();
         }
         windowDidEndSheet();

@@ -2,9 +2,8 @@
 // The game's window: the game view on the left and, on the right, a light
 // blue control panel 352 points wide with the three new-maze buttons and the
 // 4D shear slider with its caption, under them a hint for a new player
-// while no maze is shown, and below that the game's progress once a maze is
-// shown: the moves, the clock, the best time for the maze's size and, once
-// solved, the solved message. The best times live in the settings file.
+// while no maze is shown, and below that the game's progress
+// (KesmorProgressPanel) once a maze is shown.
 #pragma once
 
 #include "TarvexDoubleSlider.h"
@@ -14,14 +13,16 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <memory>
 
 class KesmorGameView;
+class KesmorProgressPanel;
 
 class KesmorWindowController : public TarvexWindowController {
     Q_OBJECT
 public:
-    KesmorWindowController() = default;
+    KesmorWindowController();
+    ~KesmorWindowController() override;
 
     // Runs the generic set-up, then colours the window and sets its minimum size.
     bool init();
@@ -64,12 +65,8 @@ public:
     // The line that tells a new player what to do; hidden once a maze is shown.
     QLabel *emptyViewHint() const { return itsEmptyViewHint; }
     bool mazeIsShown() const;
-    // The progress lines, and the clock's timer: active only while the clock runs.
-    QLabel *movesLabel() const { return itsMovesLabel; }
-    QLabel *clockLabel() const { return itsClockLabel; }
-    QLabel *bestTimeLabel() const { return itsBestTimeLabel; }
-    QLabel *solvedLabel() const { return itsSolvedLabel; }
-    const QTimer &clockTimer() const { return itsClockTimer; }
+    // The moves, clock, best time and solved message.
+    KesmorProgressPanel *progressPanel() const { return itsProgressPanel.get(); }
 
     // The keys of the window's commands, wherever they live.
     static QList<QKeySequence> FullScreenKeys();
@@ -79,12 +76,6 @@ public:
     static QList<QKeySequence> RedoKeys();
     static QList<QKeySequence> HintKeys();
     static QList<QKeySequence> ShowBallAndGoalKeys();
-
-    // The settings key of a maze size's best time (integer milliseconds).
-    static const Char16 *BestTimeKey(unsigned int aMazeSize);
-    // A clock's reading as minutes and seconds ("1:05"), and a time with its tenths ("1:05.3").
-    static QString ClockText(double aSeconds);
-    static QString TimeText(long long aMilliseconds);
 
     // Lays the game view and the panel out for a content width and height.
     static void LayOutViews(
@@ -98,13 +89,6 @@ private:
     // The hint and the commands follow the model's maze.
     void mazeDidChange();
     QPushButton *resetButtonOfSize(int aMazeSize) const;
-    QLabel *addProgressLabel(const char *aName, const TarvexRect &aFrame, bool aWrap);
-    // The view saw a change of the moves, the solve or the clock: the lines,
-    // the best time on a solve, the clock's timer and the commands follow.
-    void progressDidChange();
-    void updateProgressLines();
-    void updateClockLine();
-    void armClockTimer();
     // The clock stands still while the application is inactive, the window
     // minimised or a panel up.
     void updateClockPause();
@@ -115,21 +99,8 @@ private:
     TarvexDoubleSlider *its4DShearFactorSlider = nullptr;
     QLabel *its4DShearFactorLabel = nullptr;
     QLabel *itsEmptyViewHint = nullptr;
-    QLabel *itsMovesLabel = nullptr;
-    QLabel *itsClockLabel = nullptr;
-    QLabel *itsBestTimeLabel = nullptr;
-    QLabel *itsSolvedLabel = nullptr;
-    QTimer itsClockTimer;
-    int itsSheetsUp = 0;
-    // The solve being shown: its best time checked, its time, moves and
-    // verdict (new best, help used, or neither) kept for its message.
-    bool itsSolveIsNoted = false;
-    bool itsSolveIsToBeTold = false;  // to a screen reader, once
-    long long itsSolvedTime = 0;
-    unsigned int itsSolvedMoves = 0;
-    const Char16 *itsSolvedVerdict = nullptr;
-    // The best times by maze size as the settings file holds them; -1 for none.
-    long long itsBestTimes[5] = {-1, -1, -1, -1, -1};
+    std::unique_ptr<KesmorProgressPanel> itsProgressPanel;
+    int itsSheetsUp = 0;  // the panels up on the window
     TarvexRect itsGameViewFrame {0, 0, 0, 0};
     TarvexRect itsControlPanelFrame {0, 0, 0, 0};
 };

@@ -10,6 +10,7 @@
 #include "KeyPlanner.h"
 
 #include "KesmorProgress.h"
+#include "KesmorProgressPanel.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -88,7 +89,8 @@ protected:
     {
         return ProcessEventsUntil([&] {
             return Moves() == aMoves
-                && Text(controller()->movesLabel()) == Localized(u"MovesLine").arg(aMoves);
+                && Text(controller()->progressPanel()->movesLabel())
+                == Localized(u"MovesLine").arg(aMoves);
         });
     }
 
@@ -140,8 +142,8 @@ protected:
             })) << "key "
                 << i;
         }
-        ASSERT_TRUE(
-            ProcessEventsUntil([this] { return controller()->solvedLabel()->isVisible(); }));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [this] { return controller()->progressPanel()->solvedLabel()->isVisible(); }));
     }
     long long SolvedMilliseconds() { return std::llround(ClockSeconds() * 1000.0); }
 
@@ -180,18 +182,21 @@ TEST_F(PanelProgress, SolvingByKeysShowsTheMovesTimeAndMessageAndKeepsOnlyABette
 
         // Before the first move: nothing counts, nothing ticks.
         EXPECT_TRUE(PanelShowsMoves(0));
-        EXPECT_EQ(Text(controller()->clockLabel()), Localized(u"ClockLine").arg("0:00"));
-        EXPECT_EQ(Text(controller()->bestTimeLabel()),
+        EXPECT_EQ(
+            Text(controller()->progressPanel()->clockLabel()), Localized(u"ClockLine").arg("0:00"));
+        EXPECT_EQ(Text(controller()->progressPanel()->bestTimeLabel()),
             theStored > 0 && std::string(c.itsName) != "damaged"
-                ? Localized(u"BestTimeLine").arg(KesmorWindowController::TimeText(theStored))
+                ? Localized(u"BestTimeLine").arg(KesmorProgressPanel::TimeText(theStored))
                 : Localized(u"NoBestTimeLine"));
-        EXPECT_FALSE(controller()->clockTimer().isActive());
-        EXPECT_FALSE(controller()->solvedLabel()->isVisible());
+        EXPECT_FALSE(controller()->progressPanel()->clockTimer().isActive());
+        EXPECT_FALSE(controller()->progressPanel()->solvedLabel()->isVisible());
         // The lines lie in the panel, below the hint's place, apart from each other.
         const QRect thePanel = controller()->controlPanel()->rect();
         QRect theAbove = controller()->emptyViewHint()->geometry();
-        for (QLabel *theLabel : {controller()->movesLabel(), controller()->clockLabel(),
-                 controller()->bestTimeLabel(), controller()->solvedLabel()}) {
+        for (QLabel *theLabel : {controller()->progressPanel()->movesLabel(),
+                 controller()->progressPanel()->clockLabel(),
+                 controller()->progressPanel()->bestTimeLabel(),
+                 controller()->progressPanel()->solvedLabel()}) {
             EXPECT_TRUE(thePanel.contains(theLabel->geometry()))
                 << qPrintable(theLabel->objectName());
             EXPECT_GT(theLabel->geometry().top(), theAbove.bottom())
@@ -207,17 +212,17 @@ TEST_F(PanelProgress, SolvingByKeysShowsTheMovesTimeAndMessageAndKeepsOnlyABette
         EXPECT_EQ(Moves(), theMoves);
         EXPECT_TRUE(PanelShowsMoves(theMoves));
         EXPECT_FALSE(ClockRuns());
-        EXPECT_TRUE(ProcessEventsUntil([this] { return !controller()->clockTimer().isActive(); }));
+        EXPECT_TRUE(ProcessEventsUntil(
+            [this] { return !controller()->progressPanel()->clockTimer().isActive(); }));
         const long long theTime = SolvedMilliseconds();
         EXPECT_GT(theTime, 0);
-        QString theMessage = Localized(u"SolvedMessage")
-                                 .arg(KesmorWindowController::TimeText(theTime))
-                                 .arg(theMoves);
+        QString theMessage =
+            Localized(u"SolvedMessage").arg(KesmorProgressPanel::TimeText(theTime)).arg(theMoves);
         if (c.itsIsBeaten)
             theMessage += "\n" + Localized(u"SolvedNewBest");
-        EXPECT_EQ(Text(controller()->solvedLabel()), theMessage);
+        EXPECT_EQ(Text(controller()->progressPanel()->solvedLabel()), theMessage);
         QAccessibleInterface *theAccessible =
-            QAccessible::queryAccessibleInterface(controller()->solvedLabel());
+            QAccessible::queryAccessibleInterface(controller()->progressPanel()->solvedLabel());
         ASSERT_NE(theAccessible, nullptr);
         EXPECT_EQ(theAccessible->text(QAccessible::Name), theMessage);
 
@@ -225,8 +230,8 @@ TEST_F(PanelProgress, SolvingByKeysShowsTheMovesTimeAndMessageAndKeepsOnlyABette
         const QVariant theValue = StoredValue("best time 2");
         if (c.itsIsBeaten) {
             EXPECT_EQ(theValue.toString(), QString::number(theTime));
-            EXPECT_EQ(Text(controller()->bestTimeLabel()),
-                Localized(u"BestTimeLine").arg(KesmorWindowController::TimeText(theTime)));
+            EXPECT_EQ(Text(controller()->progressPanel()->bestTimeLabel()),
+                Localized(u"BestTimeLine").arg(KesmorProgressPanel::TimeText(theTime)));
         } else {
             EXPECT_EQ(theValue.toString(), c.itsStored);
         }
@@ -234,10 +239,10 @@ TEST_F(PanelProgress, SolvingByKeysShowsTheMovesTimeAndMessageAndKeepsOnlyABette
 
         // The message stays while the maze rests solved; a restart takes it away.
         ProcessEventsFor(300);
-        EXPECT_EQ(Text(controller()->solvedLabel()), theMessage);
+        EXPECT_EQ(Text(controller()->progressPanel()->solvedLabel()), theMessage);
         ASSERT_TRUE(Key("ctrl+r"));
-        EXPECT_TRUE(
-            ProcessEventsUntil([this] { return !controller()->solvedLabel()->isVisible(); }));
+        EXPECT_TRUE(ProcessEventsUntil(
+            [this] { return !controller()->progressPanel()->solvedLabel()->isVisible(); }));
         EXPECT_TRUE(PanelShowsMoves(0));
         EXPECT_FALSE(Solved());
     }
@@ -259,7 +264,8 @@ TEST_F(PanelProgress, UndoAndRedoFromTheMenuAndTheirKeysStepOnceAndMakeNoBestTim
     ASSERT_TRUE(Choose("Undo"));
     EXPECT_TRUE(PanelShowsMoves(theMoves - 1));
     EXPECT_FALSE(Solved());
-    EXPECT_TRUE(ProcessEventsUntil([this] { return !controller()->solvedLabel()->isVisible(); }));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [this] { return !controller()->progressPanel()->solvedLabel()->isVisible(); }));
     EXPECT_TRUE(ProcessEventsUntil([this] { return itemOf("Game", "Redo")->isEnabled(); }));
     // The clock goes on from where the solve stopped it.
     EXPECT_TRUE(ProcessEventsUntil([this] { return ClockRuns(); }));
@@ -267,11 +273,12 @@ TEST_F(PanelProgress, UndoAndRedoFromTheMenuAndTheirKeysStepOnceAndMakeNoBestTim
     // Redo from the menu solves it again; the message says it is no best time.
     ASSERT_TRUE(Choose("Redo"));
     EXPECT_TRUE(PanelShowsMoves(theMoves));
-    EXPECT_TRUE(ProcessEventsUntil([this] { return controller()->solvedLabel()->isVisible(); }));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [this] { return controller()->progressPanel()->solvedLabel()->isVisible(); }));
     EXPECT_TRUE(Solved());
-    EXPECT_EQ(Text(controller()->solvedLabel()),
+    EXPECT_EQ(Text(controller()->progressPanel()->solvedLabel()),
         Localized(u"SolvedMessage")
-                .arg(KesmorWindowController::TimeText(SolvedMilliseconds()))
+                .arg(KesmorProgressPanel::TimeText(SolvedMilliseconds()))
                 .arg(theMoves)
             + "\n" + Localized(u"SolvedAssisted"));
     EXPECT_FALSE(StoredValue("best time 2").isValid());
@@ -310,8 +317,9 @@ TEST_F(PanelProgress, UndoAndRedoFromTheMenuAndTheirKeysStepOnceAndMakeNoBestTim
             && !itemOf("Game", "Restart")->isEnabled();
     }));
     EXPECT_FALSE(ClockRuns());
-    EXPECT_FALSE(controller()->clockTimer().isActive());
-    EXPECT_EQ(Text(controller()->clockLabel()), Localized(u"ClockLine").arg("0:00"));
+    EXPECT_FALSE(controller()->progressPanel()->clockTimer().isActive());
+    EXPECT_EQ(
+        Text(controller()->progressPanel()->clockLabel()), Localized(u"ClockLine").arg("0:00"));
 }
 
 TEST_F(PanelProgress, AHintCountsTheSolveButKeepsNoBestTime)
@@ -326,13 +334,13 @@ TEST_F(PanelProgress, AHintCountsTheSolveButKeepsNoBestTime)
     PlayToTheGoal(&theMoves);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(Text(controller()->solvedLabel()),
+    EXPECT_EQ(Text(controller()->progressPanel()->solvedLabel()),
         Localized(u"SolvedMessage")
-                .arg(KesmorWindowController::TimeText(SolvedMilliseconds()))
+                .arg(KesmorProgressPanel::TimeText(SolvedMilliseconds()))
                 .arg(theMoves)
             + "\n" + Localized(u"SolvedAssisted"));
     EXPECT_FALSE(StoredValue("best time 3").isValid());
-    EXPECT_EQ(Text(controller()->bestTimeLabel()), Localized(u"NoBestTimeLine"));
+    EXPECT_EQ(Text(controller()->progressPanel()->bestTimeLabel()), Localized(u"NoBestTimeLine"));
     // On the goal there is no next track to hint at.
     EXPECT_TRUE(ProcessEventsUntil([this] { return !itemOf("Game", "Hint")->isEnabled(); }));
 }
@@ -349,7 +357,7 @@ TEST_F(PanelProgress, ClearBestTimesAsksFirstAndClearsOnlyWhenTold)
     Relaunch();
     controller()->resetButton(1)->click();
     ASSERT_TRUE(ProcessEventsUntil([this] {
-        return Text(controller()->bestTimeLabel())
+        return Text(controller()->progressPanel()->bestTimeLabel())
             == Localized(u"BestTimeLine").arg(QString("1:05.3"));
     }));
     ASSERT_TRUE(itemOf("Game", "Clear Best Times…")->isEnabled());
@@ -372,7 +380,7 @@ TEST_F(PanelProgress, ClearBestTimesAsksFirstAndClearsOnlyWhenTold)
     }
     EXPECT_FALSE(StoredValue("best time 3").isValid());
     EXPECT_TRUE(StoredValue("sound effects").isValid()) << "the other settings stay";
-    EXPECT_EQ(Text(controller()->bestTimeLabel()), Localized(u"NoBestTimeLine"));
+    EXPECT_EQ(Text(controller()->progressPanel()->bestTimeLabel()), Localized(u"NoBestTimeLine"));
     EXPECT_TRUE(
         ProcessEventsUntil([this] { return !itemOf("Game", "Clear Best Times…")->isEnabled(); }));
 }
@@ -389,20 +397,23 @@ TEST_F(PanelProgress, TheClockStandsStillWhileInactiveMinimisedOrTheSavePanelIsU
         ASSERT_TRUE(Key(KeyName(theKeys[theFirstMove++])));
     ASSERT_TRUE(Key(KeyName(theKeys[theFirstMove])));
     ASSERT_TRUE(ProcessEventsUntil([this] { return ClockRuns(); }));
-    EXPECT_TRUE(ProcessEventsUntil([this] { return controller()->clockTimer().isActive(); }));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [this] { return controller()->progressPanel()->clockTimer().isActive(); }));
 
     auto StandsStill = [this](const char *aWhy) {
         EXPECT_TRUE(ProcessEventsUntil([this] { return !ClockRuns(); })) << aWhy;
-        EXPECT_TRUE(ProcessEventsUntil([this] { return !controller()->clockTimer().isActive(); }))
-            << aWhy;
+        EXPECT_TRUE(ProcessEventsUntil([this] {
+            return !controller()->progressPanel()->clockTimer().isActive();
+        })) << aWhy;
         const double theSeconds = ClockSeconds();
         ProcessEventsFor(1200);
         EXPECT_EQ(ClockSeconds(), theSeconds) << aWhy;
     };
     auto RunsAgain = [this](const char *aWhy) {
         EXPECT_TRUE(ProcessEventsUntil([this] { return ClockRuns(); })) << aWhy;
-        EXPECT_TRUE(ProcessEventsUntil([this] { return controller()->clockTimer().isActive(); }))
-            << aWhy;
+        EXPECT_TRUE(ProcessEventsUntil([this] {
+            return controller()->progressPanel()->clockTimer().isActive();
+        })) << aWhy;
         const double theSeconds = ClockSeconds();
         EXPECT_TRUE(ProcessEventsUntil([&] { return ClockSeconds() > theSeconds; })) << aWhy;
     };
