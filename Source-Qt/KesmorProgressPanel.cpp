@@ -14,7 +14,7 @@
 namespace {
 
 const double kLineHeight = 18.0;  // one line at 13 px
-const double kSolvedHeight = 68.0;  // four lines
+const double kSolvedHeight = 86.0;  // five lines
 
 QString Localized(const Char16 *aKey)
 {

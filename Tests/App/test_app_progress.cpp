@@ -11,6 +11,7 @@
 
 #include "KesmorProgress.h"
 #include "KesmorProgressPanel.h"
+#include "TarvexLanguageQt.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -439,6 +440,43 @@ TEST_F(PanelProgress, TheClockStandsStillWhileInactiveMinimisedOrTheSavePanelIsU
     StandsStill("save panel");
     thePanel->reject();
     RunsAgain("save panel closed");
+}
+
+// In every language each line fits the narrowest panel with long numbers,
+// and the solved message with its longer second line fits its four lines.
+TEST_F(PanelProgress, TheLinesFitTheNarrowestPanelInEveryLanguage)
+{
+    const int theNarrowing = 352 - window()->minimumSize().width() / 2;
+    ASSERT_GT(theNarrowing, 0);
+    KesmorProgressPanel *thePanel = controller()->progressPanel();
+    const int theWidth = thePanel->movesLabel()->width() - theNarrowing;
+    for (const QString &theLanguage : GetShippedLanguages()) {
+        SCOPED_TRACE(qPrintable(theLanguage));
+        SetCurrentLanguage(theLanguage.toStdU16String().c_str());
+        const struct {
+            QLabel *itsLabel;
+            QString itsText;
+        } theLines[] = {
+            {thePanel->movesLabel(), Localized(u"MovesLine").arg(4096)},
+            {thePanel->clockLabel(), Localized(u"ClockLine").arg("59:59")},
+            {thePanel->bestTimeLabel(), Localized(u"BestTimeLine").arg("59:59.9")},
+            {thePanel->bestTimeLabel(), Localized(u"NoBestTimeLine")},
+        };
+        for (const auto &theLine : theLines) {
+            EXPECT_LE(theLine.itsLabel->fontMetrics().horizontalAdvance(theLine.itsText), theWidth)
+                << qPrintable(theLine.itsText);
+            EXPECT_LE(theLine.itsLabel->fontMetrics().height(), theLine.itsLabel->height());
+        }
+        QLabel *theSolved = thePanel->solvedLabel();
+        for (const Char16 *theVerdict : {u"SolvedNewBest", u"SolvedAssisted"}) {
+            theSolved->setText(Localized(u"SolvedMessage").arg("59:59.9").arg(4096) + "\n"
+                + Localized(theVerdict));
+            EXPECT_LE(theSolved->heightForWidth(theWidth), theSolved->height())
+                << qPrintable(theSolved->text());
+        }
+    }
+    SetCurrentLanguage(u"en");
+    controller()->languageDidChange();
 }
 
 }  // namespace
