@@ -361,15 +361,19 @@ bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
     const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
     if (theCommand == "restartMaze")
         return p.itsPathLength > 1 || md->itsMazeIsSolved || p.itsAssisted;
+    const bool theGlides = md->itsKeyboardMotion.itsBallIsGliding;
     if (theCommand == "undoMove")
-        return p.itsPathCursor > 0 && !theDragged;
+        return (p.itsPathCursor > 0 || theGlides) && !theDragged;
     if (theCommand == "redoMove")
         return p.itsPathCursor + 1 < p.itsPathLength && !theDragged;
     if (theCommand == "showHint") {
         unsigned int d;
         bool theForward;
-        return !theDragged && md->itsSlider.itsPlacement == SliderAtNode
-            && FindNextStepToward(md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward);
+        return !theDragged
+            && (theGlides
+                || (md->itsSlider.itsPlacement == SliderAtNode
+                    && FindNextStepToward(
+                        md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward)));
     }
     return true;  // showBallAndGoal
 }

@@ -157,6 +157,7 @@ typedef struct {
     bool itsAssisted;
     bool itsSolved;
     bool itsClockRunning;
+    bool itsBallIsGliding;  // undo can act then: the glide lands first
 } ProgressSeen;
 
 // The hint's flash and the ball's and goal's blink (KesmorHighlights.h).

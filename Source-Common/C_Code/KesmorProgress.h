@@ -54,5 +54,6 @@ bool ProgressClockIsRunning(const ModelData *md);
 // unlocking thread): runs the clock, and says whether anything the control
 // panel shows or its commands depend on changed since the last call (the
 // moves, the undo path, help used, the solve, the clock starting or
-// stopping, the maze's size), so the shell refreshes the panel only then.
+// stopping, the maze's size, a key's glide starting or landing), so the
+// shell refreshes the panel and its commands only then.
 bool NoteModelChange(ModelData *md, double aNow);

@@ -331,6 +331,13 @@ TEST_F(PanelProgress, AHintCountsTheSolveButKeepsNoBestTime)
     ASSERT_TRUE(Key("h"));
     ASSERT_TRUE(ProcessEventsUntil(
         [this] { return WithModel([](ModelData *md) { return md->itsProgress.itsAssisted; }); }));
+    // The ball and the goal blink at Ctrl+L.
+    ASSERT_TRUE(Key("ctrl+l"));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [this] {
+            return WithModel([](ModelData *md) { return md->itsHighlights.itsBlinkIsShown; });
+        },
+        3000));
     unsigned int theMoves = 0;
     PlayToTheGoal(&theMoves);
     if (HasFatalFailure())
@@ -440,6 +447,37 @@ TEST_F(PanelProgress, TheClockStandsStillWhileInactiveMinimisedOrTheSavePanelIsU
     StandsStill("save panel");
     thePanel->reject();
     RunsAgain("save panel closed");
+}
+
+// Undo pressed while the ball glides: the glide lands first, and the undo
+// takes that move back (an undo that waited for the glide would do nothing).
+TEST_F(PanelProgress, UndoDuringAGlideLandsItAndTakesItBack)
+{
+    StartMaze(3, 6);
+    std::vector<PlannedKey> theKeys = WithModel([](ModelData *md) { return PlanKeysToGoal(*md); });
+    ASSERT_FALSE(theKeys.empty());
+    size_t theFirstMove = 0;
+    while (theKeys[theFirstMove].itsIsTurn) {
+        ASSERT_TRUE(Key(KeyName(theKeys[theFirstMove++])));
+        ASSERT_TRUE(ProcessEventsUntil([this] {
+            return WithModel([](ModelData *md) { return !KeyboardMotionIsRunning(md); });
+        }));
+    }
+    const MazePoint theStart = WithModel([](ModelData *md) { return md->itsSlider.itsNode; });
+    // Both keys in one go: the undo arrives within the glide's fifth of a second.
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", KeyName(theKeys[theFirstMove]), "ctrl+z"}));
+    ASSERT_TRUE(ProcessEventsUntil([this] {
+        return WithModel([](ModelData *md) {
+            return !KeyboardMotionIsRunning(md) && md->itsProgress.itsPathLength == 2;
+        });
+    }));
+    ProcessEventsFor(400);
+    EXPECT_TRUE(PanelShowsMoves(0));
+    EXPECT_TRUE(WithModel([&](ModelData *md) {
+        return md->itsSlider.itsPlacement == SliderAtNode
+            && SameNode(md->itsSlider.itsNode, theStart) && md->itsProgress.itsPathCursor == 0;
+    }));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return itemOf("Game", "Redo")->isEnabled(); }));
 }
 
 // In every language each line fits the narrowest panel with long numbers,

@@ -309,6 +309,8 @@ TEST_F(Progress, NoteModelChangeTellsEachChangeThePanelShowsOnce)
             },
             false},
         {"a redraw", [this] { md->itsRedrawNeeded = true; }, false},
+        {"a key's glide starting", [this] { md->itsKeyboardMotion.itsBallIsGliding = true; }, true},
+        {"the glide landing", [this] { md->itsKeyboardMotion.itsBallIsGliding = false; }, true},
         {"the first move (and the clock starting)", [this] { Step(0, true); }, true},
         {"another move", [this] { Step(1, true); }, true},
         {"an undo", [this] { UndoMove(md.get()); }, true},
