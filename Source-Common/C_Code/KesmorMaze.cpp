@@ -72,6 +72,7 @@ void SetUpModelData(ModelData *md)
 
     md->itsSimulation = SimulationNone;
     md->itsSimulationElapsedTime = 0.0;
+    md->itsMazeIsSolved = false;  // read at every unlock, before the first maze too
 
     md->itsKeyboardMotion = KeyboardMotion {};
     md->itsProgress = GameProgress {};
