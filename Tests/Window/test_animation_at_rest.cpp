@@ -225,6 +225,23 @@ void MoveTowardTheGoal(ModelData *md)
     SolveIfBallIsOnGoal(md);
 }
 
+// A spinning maze changes nothing the panel shows: the view tells the
+// window of no change, though the link ticks every refresh.
+TEST_F(AnimationAtRest, ASpinningMazeTellsThePanelNothing)
+{
+    int theTold = 0;
+    QObject::connect(
+        view(), &TarvexViewQt::modelStateDidChange, view(), [&theTold] { theTold++; },
+        Qt::QueuedConnection);
+    Change([](ModelData *md) { md->itsAngularVelocity = {0.5, 0.3, 0}; });
+    const uint64_t theTicks = view()->animationTicks();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return view()->animationTicks() > theTicks + 30; }, 20000));
+    ProcessEventsFor(50);  // what was told on the way has arrived
+    EXPECT_EQ(theTold, 0);
+    Stop();
+}
+
 // Before the first move and after the solve nothing but the player wakes the
 // game: no clock timer, no tick. While the clock runs it adds one timer a second.
 TEST_F(AnimationAtRest, TheClockWakesNothingBeforeTheFirstMoveOrAfterTheSolve)
