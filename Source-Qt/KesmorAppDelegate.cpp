@@ -159,6 +159,13 @@ void KesmorAppDelegate::addGameMenu(QMenuBar *aMenuBar)
             Qt::WindowShortcut},
         {u"NewMaze-Size4", "resetMaze", 4, KesmorWindowController::NewMazeKeys(4),
             Qt::WindowShortcut},
+        {u"Restart", "restartMaze", 0, KesmorWindowController::RestartKeys(), Qt::WindowShortcut},
+        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
+        {u"Undo", "undoMove", 0, KesmorWindowController::UndoKeys(), Qt::WindowShortcut},
+        {u"Redo", "redoMove", 0, KesmorWindowController::RedoKeys(), Qt::WindowShortcut},
+        {u"Hint", "showHint", 0, KesmorWindowController::HintKeys(), Qt::WindowShortcut},
+        {u"Show Ball and Goal", "showBallAndGoal", 0, KesmorWindowController::ShowBallAndGoalKeys(),
+            Qt::WindowShortcut},
         {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
         {u"Copy", "commandCopyImage", 0, QKeySequence::keyBindings(QKeySequence::Copy),
             Qt::ApplicationShortcut},
@@ -167,6 +174,8 @@ void KesmorAppDelegate::addGameMenu(QMenuBar *aMenuBar)
         {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
         {u"Full Screen", "toggleFullScreen", 0, KesmorWindowController::FullScreenKeys(),
             Qt::ApplicationShortcut},
+        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
+        {u"Clear Best Times…", "clearBestTimes", 0, {}, Qt::WindowShortcut},
     };
     QMenu *theGameMenu = addSubmenu(aMenuBar, u"Game");
     for (const auto &theRow : theItems) {

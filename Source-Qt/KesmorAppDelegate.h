@@ -43,7 +43,8 @@ protected:
     QString applicationHomepage() const override;
 
 private:
-    // New mazes, the image commands and full screen, sent to the window.
+    // New mazes, restart, undo and redo, the hint, the ball and goal blink,
+    // the image commands, full screen and clearing the best times, sent to the window.
     void addGameMenu(QMenuBar *aMenuBar);
     // A checkable item that sends aCommand with its new mark.
     QAction *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand);

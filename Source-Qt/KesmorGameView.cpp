@@ -22,18 +22,17 @@ KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
 {
 }
 
-KesmorGameView::~KesmorGameView()
-{
-    // Before the base class goes: the display-link thread may still unlock.
-    setUnlockObserver(nullptr);
-}
+KesmorGameView::~KesmorGameView() = default;
 
 void KesmorGameView::embedIn(QWidget *aParent)
 {
     TarvexViewQt::embedIn(aParent);
     widget()->installEventFilter(this);
     languageDidChange();
-    setUnlockObserver([this](ModelData *md) { noteGameState(md); });
+    // The description follows the game: the model tells of each change it
+    // shows beside the picture, from whichever thread made it.
+    connect(this, &TarvexViewQt::modelStateDidChange, this,
+        &KesmorGameView::updateAccessibleDescription, Qt::QueuedConnection);
 }
 
 namespace {
@@ -62,23 +61,19 @@ void KesmorGameView::languageDidChange()
     updateAccessibleDescription();
 }
 
-void KesmorGameView::noteGameState(const ModelData *md)
-{
-    // Whether a maze is solved means nothing before the first one.
-    const int theState =
-        md->itsMazeSize == 0 ? 0 : (int)md->itsMazeSize * 2 + (md->itsMazeIsSolved ? 1 : 0);
-    if (itsDescribedState.exchange(theState) != theState)
-        QMetaObject::invokeMethod(
-            this, [this] { updateAccessibleDescription(); }, Qt::QueuedConnection);
-}
-
 void KesmorGameView::updateAccessibleDescription()
 {
-    const int theState = itsDescribedState.load();
-    if (widget() == nullptr || theState < 0)
+    if (widget() == nullptr)
         return;
-    widget()->setAccessibleDescription(
-        AccessibleDescription((uint32_t)theState / 2, (theState & 1) != 0));
+    uint32_t theSize = 0;
+    bool theSolved = false;
+    {
+        ModelDataLock theModelData(*itsModel);
+        theSize = theModelData->itsMazeSize;
+        // Whether a maze is solved means nothing before the first one.
+        theSolved = theSize != 0 && theModelData->itsMazeIsSolved;
+    }
+    widget()->setAccessibleDescription(AccessibleDescription(theSize, theSolved));
 }
 
 ErrorText KesmorGameView::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted,

@@ -60,12 +60,9 @@ private:
     // A game key for the model: true when the key is one of the view's.
     bool handleGameKey(const QKeyEvent *anEvent);
     void showFocusFrameIfKeyboardInUse();
-    // Any thread, the model locked: the main thread retells a changed game.
-    void noteGameState(const ModelData *md);
+    // The main thread, the model unlocked: the description as the game is now.
     void updateAccessibleDescription();
 
     std::unique_ptr<TarvexFocusFrame> itsFocusFrame;
     bool itsKeyboardIsInUse = false;  // since the last mouse press in the view
-    // The maze size times two, plus one when solved; -1 before the first look.
-    std::atomic<int> itsDescribedState {-1};
 };

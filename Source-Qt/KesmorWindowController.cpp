@@ -2,7 +2,11 @@
 #include "KesmorWindowController.h"
 
 #include "KesmorGameView.h"
+#include "KesmorHighlights.h"
+#include "KesmorKeyboard.h"
 #include "KesmorMaze.h"
+#include "KesmorProgress.h"
+#include "KesmorProgressPanel.h"
 #include "KesmorSlider.h"
 #include "TarvexAccessible.h"
 #include "TarvexFocusFrame.h"
@@ -11,8 +15,12 @@
 #include "TarvexWindowQt.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPalette>
+
+#include <cmath>
 
 namespace {
 
@@ -21,6 +29,8 @@ const double kThresholdContentWidth = 704.0;  // twice the panel
 // The hint below the slider: as wide as the buttons, four lines high.
 const double kEmptyViewHintWidth = 288.0;
 const double kEmptyViewHintHeight = 68.0;
+// The progress lines under the hint, as wide as it.
+const double kProgressTop = 270.0;  // below the panel's top margin
 
 const struct {
     int32_t itsMazeSize;
@@ -36,7 +46,30 @@ QString Localized(const Char16 *aKey)
     return GetQStringFromZeroTerminatedString(GetLocalizedText(aKey));
 }
 
+// The commands of the Game menu that act on the game being played.
+const struct {
+    const char *itsCommand;
+    QList<QKeySequence> (*itsKeys)();
+} kPlayCommands[] = {
+    {"restartMaze", KesmorWindowController::RestartKeys},
+    {"undoMove", KesmorWindowController::UndoKeys},
+    {"redoMove", KesmorWindowController::RedoKeys},
+    {"showHint", KesmorWindowController::HintKeys},
+    {"showBallAndGoal", KesmorWindowController::ShowBallAndGoalKeys},
+};
+
+void AddKeys(QList<QKeySequence> *aKeys, const QList<QKeySequence> &aMore)
+{
+    for (const QKeySequence &theKey : aMore)
+        if (!theKey.isEmpty() && !aKeys->contains(theKey))
+            aKeys->append(theKey);
+}
+
 }  // namespace
+
+KesmorWindowController::KesmorWindowController() = default;
+
+KesmorWindowController::~KesmorWindowController() = default;
 
 bool KesmorWindowController::init()
 {
@@ -57,7 +90,46 @@ bool KesmorWindowController::init()
     for (const auto &theButton : kResetButtons)
         addCommandShortcut("resetMaze", theButton.itsMazeSize, NewMazeKeys(theButton.itsMazeSize),
             Qt::WindowShortcut);
+    // The game's own commands, within the window: H must stay a letter in
+    // any other window's text field.
+    for (const auto &theCommand : kPlayCommands)
+        addCommandShortcut(theCommand.itsCommand, 0, theCommand.itsKeys(), Qt::WindowShortcut);
+
+    connect(
+        qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateClockPause(); });
+    updateClockPause();
     return true;
+}
+
+QList<QKeySequence> KesmorWindowController::RestartKeys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_R)};
+}
+
+QList<QKeySequence> KesmorWindowController::UndoKeys()
+{
+    QList<QKeySequence> theKeys = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    AddKeys(&theKeys, QKeySequence::keyBindings(QKeySequence::Undo));
+    return theKeys;
+}
+
+QList<QKeySequence> KesmorWindowController::RedoKeys()
+{
+    // Ctrl+Shift+Z everywhere, and the desktop's own (Ctrl+Y on some).
+    QList<QKeySequence> theKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    AddKeys(&theKeys, QKeySequence::keyBindings(QKeySequence::Redo));
+    AddKeys(&theKeys, {QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    return theKeys;
+}
+
+QList<QKeySequence> KesmorWindowController::HintKeys()
+{
+    return {QKeySequence(Qt::Key_H)};
+}
+
+QList<QKeySequence> KesmorWindowController::ShowBallAndGoalKeys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_L)};
 }
 
 QList<QKeySequence> KesmorWindowController::FullScreenKeys()
@@ -176,6 +248,18 @@ void KesmorWindowController::createSubviews()
         {(bw - kEmptyViewHintWidth) / 2, top - 190.5 - kEmptyViewHintHeight, kEmptyViewHintWidth,
             kEmptyViewHintHeight});
 
+    itsProgressPanel.reset(new KesmorProgressPanel(itsModel, itsControlPanelView,
+        (bw - kEmptyViewHintWidth) / 2, top - kProgressTop, kEmptyViewHintWidth));
+    // Queued: the view tells of a change while it holds the model's lock,
+    // and often on its animation thread.
+    connect(
+        itsKesmorGameView, &TarvexViewQt::modelStateDidChange, this,
+        [this] {
+            itsProgressPanel->modelDidChange();
+            invalidateCommands();
+        },
+        Qt::QueuedConnection);
+
     itsKesmorGameView->viewDidMoveToWindow(true);
     mazeDidChange();
 }
@@ -189,7 +273,44 @@ void KesmorWindowController::mazeDidChange()
 {
     if (itsEmptyViewHint != nullptr)
         itsEmptyViewHint->setVisible(!mazeIsShown());
+    if (itsProgressPanel != nullptr)
+        itsProgressPanel->update();
     invalidateCommands();
+}
+
+void KesmorWindowController::updateClockPause()
+{
+    if (itsModel == nullptr || itsWindow == nullptr)
+        return;
+    const bool thePaused = QGuiApplication::applicationState() != Qt::ApplicationActive
+        || itsWindow->isMinimized() || itsSheetsUp > 0;
+    ModelDataLock theModelData(*itsModel);
+    SetProgressClockPaused(theModelData.get(), thePaused, TarvexViewQt::CurrentTime());
+}
+
+void KesmorWindowController::windowDidMiniaturize()
+{
+    TarvexWindowController::windowDidMiniaturize();
+    updateClockPause();
+}
+
+void KesmorWindowController::windowDidDeminiaturize()
+{
+    TarvexWindowController::windowDidDeminiaturize();
+    updateClockPause();
+}
+
+void KesmorWindowController::windowWillBeginSheet()
+{
+    itsSheetsUp++;
+    updateClockPause();
+}
+
+void KesmorWindowController::windowDidEndSheet()
+{
+    if (itsSheetsUp > 0)
+        itsSheetsUp--;
+    updateClockPause();
 }
 
 void KesmorWindowController::applyFrames()
@@ -232,7 +353,37 @@ bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
         return resetButtonOfSize(anItem->property("tag").toInt()) != nullptr;
     if (theCommand == "toggleFullScreen")
         return itsWindow != nullptr;
-    return TarvexWindowController::validateMenuItem(anItem);
+    if (theCommand == "clearBestTimes")
+        return itsProgressPanel != nullptr && itsProgressPanel->hasBestTimes();
+    bool theKnown = false;
+    for (const auto &thePlay : kPlayCommands)
+        theKnown = theKnown || theCommand == thePlay.itsCommand;
+    if (!theKnown || itsModel == nullptr)
+        return TarvexWindowController::validateMenuItem(anItem);
+    ModelDataLock theModelData(*itsModel);
+    const ModelData *md = theModelData.get();
+    const GameProgress &p = md->itsProgress;
+    if (md->itsMazeSize < 2)
+        return false;
+    // A glide in progress lands before the command acts: it does not hold the ball here.
+    const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
+    if (theCommand == "restartMaze")
+        return p.itsPathLength > 1 || md->itsMazeIsSolved || p.itsAssisted;
+    const bool theGlides = md->itsKeyboardMotion.itsBallIsGliding;
+    if (theCommand == "undoMove")
+        return (p.itsPathCursor > 0 || theGlides) && !theDragged;
+    if (theCommand == "redoMove")
+        return p.itsPathCursor + 1 < p.itsPathLength && !theDragged;
+    if (theCommand == "showHint") {
+        unsigned int d;
+        bool theForward;
+        return !theDragged
+            && (theGlides
+                || (md->itsSlider.itsPlacement == SliderAtNode
+                    && FindNextStepToward(
+                        md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward)));
+    }
+    return true;  // showBallAndGoal
 }
 
 bool KesmorWindowController::performMenuItem(const QAction *anItem)
@@ -243,6 +394,18 @@ bool KesmorWindowController::performMenuItem(const QAction *anItem)
             theButton->click();
     } else if (theCommand == "toggleFullScreen") {
         toggleFullScreen();
+    } else if (theCommand == "restartMaze") {
+        restartMaze();
+    } else if (theCommand == "undoMove") {
+        undoMove();
+    } else if (theCommand == "redoMove") {
+        redoMove();
+    } else if (theCommand == "showHint") {
+        showHint();
+    } else if (theCommand == "showBallAndGoal") {
+        showBallAndGoal();
+    } else if (theCommand == "clearBestTimes") {
+        clearBestTimes();
     } else {
         return TarvexWindowController::performMenuItem(anItem);
     }
@@ -271,6 +434,8 @@ void KesmorWindowController::languageDidChange()
         itsControlPanelView->setAccessibleName(Localized(u"ControlPanelName"));
     if (itsKesmorGameView != nullptr)
         itsKesmorGameView->languageDidChange();
+    if (itsProgressPanel != nullptr)
+        itsProgressPanel->update();
 }
 
 void KesmorWindowController::resetMaze(QObject *aSender)
@@ -294,4 +459,68 @@ void KesmorWindowController::set4DShearFactor(QObject *aSender)
     double theValue = theSlider->doubleValue();
     ModelDataLock theModelData(*itsModel);
     Set4DShearFactor(theModelData.get(), theValue);
+}
+
+void KesmorWindowController::restartMaze()
+{
+    {
+        ModelDataLock theModelData(*itsModel);
+        RestartMaze(theModelData.get());
+    }
+    invalidateCommands();
+}
+
+void KesmorWindowController::undoMove()
+{
+    ModelDataLock theModelData(*itsModel);
+    FinishKeyboardMotion(theModelData.get());  // a glide lands on its node first
+    UndoMove(theModelData.get());
+}
+
+void KesmorWindowController::redoMove()
+{
+    ModelDataLock theModelData(*itsModel);
+    FinishKeyboardMotion(theModelData.get());
+    RedoMove(theModelData.get());
+}
+
+void KesmorWindowController::showHint()
+{
+    ModelDataLock theModelData(*itsModel);
+    FinishKeyboardMotion(theModelData.get());
+    StartHint(theModelData.get());
+}
+
+void KesmorWindowController::showBallAndGoal()
+{
+    ModelDataLock theModelData(*itsModel);
+    StartBallAndGoalBlink(theModelData.get());
+}
+
+void KesmorWindowController::clearBestTimes()
+{
+    QMessageBox *theQuestion = new QMessageBox(itsWindow.get());
+    theQuestion->setObjectName("clear best times");
+    theQuestion->setIcon(QMessageBox::Question);
+    theQuestion->setWindowTitle(Localized(u"WindowTitle"));
+    theQuestion->setText(Localized(u"ClearBestTimesQuestion"));
+    theQuestion->setInformativeText(Localized(u"ClearBestTimesDetail"));
+    QPushButton *theClear =
+        theQuestion->addButton(Localized(u"ClearBestTimesButton"), QMessageBox::DestructiveRole);
+    theClear->setObjectName("clear");
+    QPushButton *theCancel = theQuestion->addButton(Localized(u"Cancel"), QMessageBox::RejectRole);
+    theCancel->setObjectName("cancel");
+    theQuestion->setDefaultButton(theCancel);
+    theQuestion->setEscapeButton(theCancel);
+    theQuestion->setWindowModality(Qt::WindowModal);
+    theQuestion->setAttribute(Qt::WA_DeleteOnClose);
+    windowWillBeginSheet();
+    connect(theQuestion, &QMessageBox::finished, this, [this, theQuestion, theClear] {
+        if (theQuestion->clickedButton() == theClear && itsProgressPanel != nullptr) {
+            itsProgressPanel->clearBestTimes();
+            invalidateCommands();
+        }
+        windowDidEndSheet();
+    });
+    theQuestion->open();
 }

@@ -1,23 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window: the game view on the left and, on the right, a light
 // blue control panel 352 points wide with the three new-maze buttons and the
-// 4D shear slider with its caption, and under them a hint for a new player
-// while no maze is shown.
+// 4D shear slider with its caption, under them a hint for a new player
+// while no maze is shown, and below that the game's progress
+// (KesmorProgressPanel) once a maze is shown.
 #pragma once
 
 #include "TarvexDoubleSlider.h"
+#include "TarvexTypes.h"
 #include "TarvexViewGeometry.h"
 #include "TarvexWindowController.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 class KesmorGameView;
+class KesmorProgressPanel;
 
 class KesmorWindowController : public TarvexWindowController {
     Q_OBJECT
 public:
-    KesmorWindowController() = default;
+    KesmorWindowController();
+    ~KesmorWindowController() override;
 
     // Runs the generic set-up, then colours the window and sets its minimum size.
     bool init();
@@ -26,7 +31,13 @@ public:
     void windowWillClose() override;
     QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) override;
     void windowDidResize() override;
-    // Besides the image commands: "resetMaze" (tag: the size) and "toggleFullScreen".
+    void windowDidMiniaturize() override;
+    void windowDidDeminiaturize() override;
+    void windowWillBeginSheet() override;
+    void windowDidEndSheet() override;
+    // Besides the image commands: "resetMaze" (tag: the size), "toggleFullScreen",
+    // "restartMaze", "undoMove", "redoMove", "showHint", "showBallAndGoal" and
+    // "clearBestTimes".
     bool validateMenuItem(const QAction *anItem) const override;
     bool performMenuItem(const QAction *anItem) override;
     void languageDidChange() override;
@@ -34,6 +45,13 @@ public:
     void resetMaze(QObject *aSender);
     void toggleFullScreen();
     void set4DShearFactor(QObject *aSender);
+    void restartMaze();
+    void undoMove();
+    void redoMove();
+    void showHint();
+    void showBallAndGoal();
+    // Asks first, in a panel on the window; the answer clears them or not.
+    void clearBestTimes();
 
     // The two views' frames as last laid out (points, y upwards).
     TarvexRect gameViewFrame() const { return itsGameViewFrame; }
@@ -48,10 +66,17 @@ public:
     // The line that tells a new player what to do; hidden once a maze is shown.
     QLabel *emptyViewHint() const { return itsEmptyViewHint; }
     bool mazeIsShown() const;
+    // The moves, clock, best time and solved message.
+    KesmorProgressPanel *progressPanel() const { return itsProgressPanel.get(); }
 
-    // The keys of the full-screen and new-maze commands, wherever they live.
+    // The keys of the window's commands, wherever they live.
     static QList<QKeySequence> FullScreenKeys();
     static QList<QKeySequence> NewMazeKeys(int aMazeSize);
+    static QList<QKeySequence> RestartKeys();
+    static QList<QKeySequence> UndoKeys();
+    static QList<QKeySequence> RedoKeys();
+    static QList<QKeySequence> HintKeys();
+    static QList<QKeySequence> ShowBallAndGoalKeys();
 
     // Lays the game view and the panel out for a content width and height.
     static void LayOutViews(
@@ -63,6 +88,9 @@ private:
     void applyFrames();
     // The hint and the commands follow the model's maze.
     void mazeDidChange();
+    // The clock stands still while the application is inactive, the window
+    // minimised or a panel up.
+    void updateClockPause();
 
     KesmorGameView *itsKesmorGameView = nullptr;
     TarvexAutoresizingView *itsControlPanelView = nullptr;
@@ -70,6 +98,8 @@ private:
     TarvexDoubleSlider *its4DShearFactorSlider = nullptr;
     QLabel *its4DShearFactorLabel = nullptr;
     QLabel *itsEmptyViewHint = nullptr;
+    std::unique_ptr<KesmorProgressPanel> itsProgressPanel;
+    int itsSheetsUp = 0;  // the panels up on the window
     TarvexRect itsGameViewFrame {0, 0, 0, 0};
     TarvexRect itsControlPanelFrame {0, 0, 0, 0};
 };

@@ -174,22 +174,11 @@ void TarvexViewQt::setUpDisplayLink()
         return;
     itsDisplayLink.reset(new DisplayLink([this] { updateAnimation(); }));
     // Whoever changes the model wakes the link as the lock is released.
-    itsModel->setUnlockHook([this](ModelData *md) {
-        wakeAnimationIfWanted(md);
-        if (itsUnlockObserver)
-            itsUnlockObserver(md);
-    });
+    itsModel->setUnlockHook([this](ModelData *md) { wakeAnimationIfWanted(md); });
     // The link keeps the pace of the screen the view is on, also when the
     // window moves to another screen or the screen's mode changes.
     connect(this, &QWindow::screenChanged, this, &TarvexViewQt::followScreen);
     followScreen(screen());
-}
-
-void TarvexViewQt::setUnlockObserver(std::function<void(ModelData *md)> anObserver)
-{
-    ModelDataLock theModelData(*itsModel);
-    itsUnlockObserver = std::move(anObserver);
-    // The unlock that follows shows the observer the record as it is now.
 }
 
 void TarvexViewQt::followScreen(QScreen *aScreen)
@@ -247,6 +236,8 @@ bool TarvexViewQt::animationWantsFrames(ModelData *md) const
 
 void TarvexViewQt::wakeAnimationIfWanted(ModelData *md)
 {
+    if (NoteModelChange(md, CurrentTime()))
+        emit modelStateDidChange();
     if (itsDisplayLink != nullptr && animationWantsFrames(md))
         itsDisplayLink->wake();
 }

@@ -49,6 +49,9 @@ bool SimulationWantsUpdates(ModelData *md);
 void SimulationUpdate(ModelData *md, double anElapsedTime);
 double SimulationFrameInterval(
     ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate);
+// At every unlock, with the time (seconds of CurrentTime's clock): true when
+// something the window shows beside the picture has changed.
+bool NoteModelChange(ModelData *md, double aNow);
 
 // The view's size in points and in device pixels, y growing upwards.
 struct TarvexViewSize {
@@ -98,17 +101,14 @@ public:
     // nothing can change.
     uint64_t animationTicks() const;
 
+    // Seconds of a steady clock; only differences are used.
+    static double CurrentTime();
+
     int32_t updateAnimation();
     void drawRect();
     void drawWithModelData(ModelData *md, const Char16 **aMessage, const Char16 **aTitle);
 
     TarvexViewSize viewSize() const;
-
-    // Called with the record still locked each time the model is unlocked,
-    // on whichever thread unlocks it, and once at once: keep it short and
-    // hand anything for the widgets to the main thread. Null removes it;
-    // after that it is never called again.
-    void setUnlockObserver(std::function<void(ModelData *md)> anObserver);
 
     // Image capture, main thread only. Null after an error has been shown.
     QByteArray imageAsTIFF();
@@ -129,10 +129,12 @@ public:
     // clock (std::chrono::steady_clock since its epoch), for measurements.
     double lastFrameTime() const { return itsLastFrameTime.load(); }
 
-protected:
-    // Seconds of a steady clock; only differences are used.
-    static double CurrentTime();
+signals:
+    // NoteModelChange saw a change. Emitted on the unlocking thread with the
+    // model still locked: connect it queued only.
+    void modelStateDidChange();
 
+protected:
     // Draws a frame off screen into aBuffer (writeImageToBuffer's work). The
     // game's view gives it, as only the game knows what its GL allows.
     // Called with the model locked and the context current.
@@ -158,8 +160,9 @@ private:
     void updateCachedSize();
     void followScreen(QScreen *aScreen);
     void handleExposure();
-    // The model's unlock hook: wakes the parked display link when the record
-    // asks for frames that the link would draw.
+    // The model's unlock hook: tells the window of changes beside the
+    // picture, and wakes the parked display link when the record asks for
+    // frames that the link would draw.
     void wakeAnimationIfWanted(ModelData *md);
     bool animationWantsFrames(ModelData *md) const;
 
@@ -192,7 +195,6 @@ private:
     QPointer<QWindow> itsWatchedTopLevel;  // whose exposure stands for the view's
     bool itsHasWindow = false;
     QWidget *itsContainer = nullptr;
-    std::function<void(ModelData *md)> itsUnlockObserver;  // under the model lock
 };
 
 // Holds the view's context lock, with the context current, for one scope.

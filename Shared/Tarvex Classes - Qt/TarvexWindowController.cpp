@@ -414,6 +414,7 @@ void TarvexWindowController::commandSaveImage()
     TarvexViewQt *theView = itsMainView;
     if (theView != nullptr)
         theView->pauseAnimation();
+    windowWillBeginSheet();
 
     QFileDialog *thePanel = new TIFFSavePanel(itsWindow.get());
     thePanel->setOption(QFileDialog::DontUseNativeDialog);
@@ -474,6 +475,7 @@ void TarvexWindowController::commandSaveImage()
                     IntValueOfFieldText(theHeightField->text()));
             if (itsMainView != nullptr)
                 itsMainView->resumeAnimation();
+            windowDidEndSheet();
         });
     thePanel->open();
 }

@@ -40,6 +40,9 @@ public:
     void contentDidResize();
     virtual void windowDidMiniaturize();
     virtual void windowDidDeminiaturize();
+    // A panel on the window (the save panel) comes up, and goes once its work is done.
+    virtual void windowWillBeginSheet() { }
+    virtual void windowDidEndSheet() { }
     // The zoomed frame for a default frame; both are frames of the whole
     // window (title bar and menu bar included), in screen coordinates.
     virtual QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) { return aDefaultFrame; }

@@ -78,9 +78,11 @@ void SetUpModelData(ModelData *md)
 
     md->itsSimulation = SimulationNone;
     md->itsSimulationElapsedTime = 0.0;
+    md->itsMazeIsSolved = false;  // read at every unlock, before the first maze too
 
     md->itsKeyboardMotion = KeyboardMotion {};
     md->itsProgress = GameProgress {};
+    md->itsProgressSeen = ProgressSeen {};
     md->itsHighlights = Highlights {};
 }
 

@@ -148,6 +148,18 @@ typedef struct {
     double itsClockSince;
 } GameProgress;
 
+// What the control panel showed of the game when NoteModelChange last looked.
+typedef struct {
+    uint32_t itsMazeSize;
+    uint32_t itsMoves;
+    uint32_t itsPathLength;
+    uint32_t itsPathCursor;
+    bool itsAssisted;
+    bool itsSolved;
+    bool itsClockRunning;
+    bool itsBallIsGliding;  // undo can act then: the glide lands first
+} ProgressSeen;
+
 // The hint's flash and the ball's and goal's blink (KesmorHighlights.h).
 typedef struct {
     bool itsHintIsShown;
@@ -201,6 +213,7 @@ typedef struct ModelData {
 
     KeyboardMotion itsKeyboardMotion;
     GameProgress itsProgress;
+    ProgressSeen itsProgressSeen;  // the shell's: the panel's last state
     Highlights itsHighlights;
 } ModelData;
 

@@ -213,3 +213,21 @@ bool ProgressClockIsRunning(const ModelData *md)
 {
     return md->itsProgress.itsClockCounting;
 }
+
+bool NoteModelChange(ModelData *md, double aNow)
+{
+    UpdateProgressClock(md, aNow);
+    const GameProgress &p = md->itsProgress;
+    const ProgressSeen theNow {md->itsMazeSize, p.itsMoves, p.itsPathLength, p.itsPathCursor,
+        p.itsAssisted, md->itsMazeIsSolved, p.itsClockCounting,
+        md->itsKeyboardMotion.itsBallIsGliding};
+    ProgressSeen &theSeen = md->itsProgressSeen;
+    const bool theChanged = theNow.itsMazeSize != theSeen.itsMazeSize
+        || theNow.itsMoves != theSeen.itsMoves || theNow.itsPathLength != theSeen.itsPathLength
+        || theNow.itsPathCursor != theSeen.itsPathCursor
+        || theNow.itsAssisted != theSeen.itsAssisted || theNow.itsSolved != theSeen.itsSolved
+        || theNow.itsClockRunning != theSeen.itsClockRunning
+        || theNow.itsBallIsGliding != theSeen.itsBallIsGliding;
+    theSeen = theNow;
+    return theChanged;
+}

@@ -49,3 +49,11 @@ void UpdateProgressClock(ModelData *md, double aNow);
 void SetProgressClockPaused(ModelData *md, bool aPaused, double aNow);
 double GetProgressClockSeconds(const ModelData *md, double aNow);
 bool ProgressClockIsRunning(const ModelData *md);
+
+// After every change to the model (the view calls it at each unlock, on the
+// unlocking thread): runs the clock, and says whether anything the control
+// panel shows or its commands depend on changed since the last call (the
+// moves, the undo path, help used, the solve, the clock starting or
+// stopping, the maze's size, a key's glide starting or landing), so the
+// shell refreshes the panel and its commands only then.
+bool NoteModelChange(ModelData *md, double aNow);

@@ -479,7 +479,7 @@ TEST(HelpPages, NameTheSettingsItemsAndShowBothPalettesAndTheKeys)
                                                .match(theHTML);
         ASSERT_TRUE(theTable.hasMatch());
         for (const char *theKey : {"Tab", "+2", "+3", "+4", "+C", "+S", "+H", "+Q", "F1", "F11",
-                 "←", "→", "↑", "↓", "+←", "+↑"})
+                 "←", "→", "↑", "↓", "+←", "+↑", "+R", "+Z", "+Shift+Z", "+Y", "+L"})
             EXPECT_TRUE(theTable.captured(1).contains(QString::fromUtf8(theKey))) << theKey;
     }
     SetCurrentLanguage(theLanguageBefore.c_str());
@@ -498,7 +498,8 @@ TEST(HelpPages, ListTheGameMenusItems)
         QString theHTML = QString::fromUtf8(theFile.readAll());
         SetCurrentLanguage(theLanguage.toStdU16String().c_str());
         for (const Char16 *theKey : {u"Game", u"NewMaze-Size2", u"NewMaze-Size3", u"NewMaze-Size4",
-                 u"Copy", u"Save Image…", u"Full Screen"})
+                 u"Copy", u"Save Image…", u"Full Screen", u"Restart", u"Undo", u"Redo", u"Hint",
+                 u"Show Ball and Goal", u"Clear Best Times…"})
             EXPECT_TRUE(theHTML.contains("<b>" + Localized(theKey).toHtmlEscaped() + "</b>"))
                 << qPrintable(Localized(theKey));
     }

@@ -36,6 +36,12 @@ const std::map<QString, QString> kGermanTitles = {
     {"Copy", "Kopieren"},
     {"Save Image…", "Bild speichern …"},
     {"Full Screen", "Vollbild"},
+    {"Restart", "Neu beginnen"},
+    {"Undo", "Rückgängig"},
+    {"Redo", "Wiederholen"},
+    {"Hint", "Tipp"},
+    {"Show Ball and Goal", "Kugel und Ziel zeigen"},
+    {"Clear Best Times…", "Bestzeiten löschen …"},
 };
 
 class LaunchedInLanguage : public LaunchedGame {
@@ -78,7 +84,7 @@ void LaunchedInLanguage::TestBody()
             EXPECT_EQ(theTitle->text(), kGermanTitles.at(theMenu->objectName()));
         }
     }
-    EXPECT_EQ(theItemCount, 18);
+    EXPECT_EQ(theItemCount, 24);
 
     const struct {
         const char *itsItem, *itsFile;

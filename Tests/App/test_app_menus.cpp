@@ -73,10 +73,15 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationGameAndHelpMenusInEnglish)
     ExpectItems(theTitles[1]->menu(),
         {{"NewMaze-Size2", "New 2×2×2×2 Maze", "resetMaze", "Ctrl+2", 2},
             {"NewMaze-Size3", "New 3×3×3×3 Maze", "resetMaze", "Ctrl+3", 3},
-            {"NewMaze-Size4", "New 4×4×4×4 Maze", "resetMaze", "Ctrl+4", 4}, {"", "", "", "", 0},
-            {"Copy", "Copy", "commandCopyImage", "Ctrl+C", 0},
+            {"NewMaze-Size4", "New 4×4×4×4 Maze", "resetMaze", "Ctrl+4", 4},
+            {"Restart", "Restart", "restartMaze", "Ctrl+R", 0}, {"", "", "", "", 0},
+            {"Undo", "Undo", "undoMove", "Ctrl+Z", 0},
+            {"Redo", "Redo", "redoMove", "Ctrl+Shift+Z", 0}, {"Hint", "Hint", "showHint", "H", 0},
+            {"Show Ball and Goal", "Show Ball and Goal", "showBallAndGoal", "Ctrl+L", 0},
+            {"", "", "", "", 0}, {"Copy", "Copy", "commandCopyImage", "Ctrl+C", 0},
             {"Save Image…", "Save Image…", "commandSaveImage", "Ctrl+S", 0}, {"", "", "", "", 0},
-            {"Full Screen", "Full Screen", "toggleFullScreen", "F11", 0}});
+            {"Full Screen", "Full Screen", "toggleFullScreen", "F11", 0}, {"", "", "", "", 0},
+            {"Clear Best Times…", "Clear Best Times…", "clearBestTimes", "", 0}});
     ExpectItems(theTitles[2]->menu(),
         {{"Kesmor Help", "Kesmor Help", "commandHelp", "F1", 1},
             {"Contact", "Contact", "commandHelp", "", 2}, {"", "", "", "", 0},
@@ -199,6 +204,11 @@ TEST_F(LaunchedGame, TheGameMenusItemsOwnTheWindowsKeys)
         {"Save Image…", QKeySequence::keyBindings(QKeySequence::Save), "Ctrl+S",
             Qt::ApplicationShortcut},
         {"Full Screen", KesmorWindowController::FullScreenKeys(), "F11", Qt::ApplicationShortcut},
+        {"Restart", {QKeySequence("Ctrl+R")}, "Ctrl+R", Qt::WindowShortcut},
+        {"Undo", KesmorWindowController::UndoKeys(), "Ctrl+Z", Qt::WindowShortcut},
+        {"Redo", KesmorWindowController::RedoKeys(), "Ctrl+Shift+Z", Qt::WindowShortcut},
+        {"Hint", {QKeySequence("H")}, "H", Qt::WindowShortcut},
+        {"Show Ball and Goal", {QKeySequence("Ctrl+L")}, "Ctrl+L", Qt::WindowShortcut},
     };
     QList<QAction *> theOthers;
     for (QWidget *theWindow : QApplication::topLevelWidgets())

@@ -335,3 +335,35 @@ INSTANTIATE_TEST_SUITE_P(Settings, UnwritableSettings,
     [](const auto &anInfo) { return std::string(anInfo.param.itsName); });
 
 }  // namespace
+
+// Counts (the best times' milliseconds): a whole number of zero or more, or
+// none; anything else stored reads as none.
+TEST_F(UserDefaults, StoredTextsReadAsCountsOrNone)
+{
+    const struct {
+        const char *itsText;
+        long long itsValue;
+    } theCases[] = {{"0", 0}, {"65300", 65300}, {" 42 ", 42}, {"9000000000", 9000000000LL},
+        {"-5", -1}, {"-0.5", -1}, {"1.5", -1}, {"1:05", -1}, {"", -1}, {"abc", -1}, {"12abc", -1}};
+    for (const auto &c : theCases) {
+        Store(c.itsText);
+        EXPECT_EQ(GetUserPrefCount(u"stored"), c.itsValue) << "\"" << c.itsText << "\"";
+    }
+    EXPECT_EQ(GetUserPrefCount(u"never stored"), -1);
+    EXPECT_EQ(GetUserPrefCount(nullptr), -1);
+}
+
+TEST_F(UserDefaults, ACountIsWrittenAsAWholeNumberAndANegativeOneRemovesItsKey)
+{
+    SetUserPrefCount(u"best", 65300);
+    EXPECT_EQ(GetUserPrefCount(u"best"), 65300);
+    QFile theFile(SettingsFile());
+    ASSERT_TRUE(theFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(theFile.readAll().contains("best=65300\n"));
+    theFile.close();
+    SetUserPrefBool(u"other", true);
+    SetUserPrefCount(u"best", -1);
+    EXPECT_EQ(GetUserPrefCount(u"best"), -1);
+    EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("best"));
+    EXPECT_TRUE(GetUserPrefBool(u"other"));
+}

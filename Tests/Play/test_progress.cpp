@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -288,6 +289,64 @@ TEST_F(Progress, ADragThatPassesANodeAndComesBackBeforeTheReleaseMadeTwoMoves)
     ASSERT_TRUE(theBack);
     thePlayer.Release();
     EXPECT_EQ(md->itsProgress.itsMoves, 2u);
+}
+
+// The shell refreshes its panel only when NoteModelChange says so: once for
+// each change of what it shows, never for a change it does not show.
+TEST_F(Progress, NoteModelChangeTellsEachChangeThePanelShowsOnce)
+{
+    double theNow = 100.0;
+    NoteModelChange(md.get(), theNow);
+    EXPECT_FALSE(NoteModelChange(md.get(), theNow)) << "nothing changed";
+    const struct {
+        const char *itsName;
+        std::function<void()> itsChange;
+        bool itsShown;
+    } theCases[] = {
+        {"a spin",
+            [this] {
+                md->itsAngularVelocity = {0.5, 0, 0};
+            },
+            false},
+        {"a redraw", [this] { md->itsRedrawNeeded = true; }, false},
+        {"a key's glide starting", [this] { md->itsKeyboardMotion.itsBallIsGliding = true; }, true},
+        {"the glide landing", [this] { md->itsKeyboardMotion.itsBallIsGliding = false; }, true},
+        {"the first move (and the clock starting)", [this] { Step(0, true); }, true},
+        {"another move", [this] { Step(1, true); }, true},
+        {"an undo", [this] { UndoMove(md.get()); }, true},
+        {"a redo", [this] { RedoMove(md.get()); }, true},
+        {"a pause (the clock stopping)", [this] { SetProgressClockPaused(md.get(), true, 101.0); },
+            true},
+        {"the pause again", [this] { SetProgressClockPaused(md.get(), true, 101.5); }, false},
+        {"the end of the pause", [this] { SetProgressClockPaused(md.get(), false, 102.0); }, true},
+        {"the winning move", [this] { Step(3, true); }, true},
+        {"a restart", [this] { RestartMaze(md.get()); }, true},
+        {"help used", [this] { NoteAssistance(md.get()); }, true},
+        {"a maze of another size", [this] { md->itsMazeSize = 2; }, true},
+    };
+    for (const auto &c : theCases) {
+        c.itsChange();
+        theNow += 0.25;
+        EXPECT_EQ(NoteModelChange(md.get(), theNow), c.itsShown) << c.itsName;
+        EXPECT_FALSE(NoteModelChange(md.get(), theNow + 0.1)) << c.itsName << ", told twice";
+    }
+}
+
+// The unlock hook runs the clock: it starts at the first move it sees and
+// stops at the solve, with no other call.
+TEST_F(Progress, NoteModelChangeRunsTheClock)
+{
+    NoteModelChange(md.get(), 10.0);
+    EXPECT_FALSE(ProgressClockIsRunning(md.get()));
+    Step(0, true);
+    NoteModelChange(md.get(), 11.0);
+    EXPECT_TRUE(ProgressClockIsRunning(md.get()));
+    Step(1, true);
+    Step(3, true);
+    ASSERT_TRUE(md->itsMazeIsSolved);
+    NoteModelChange(md.get(), 14.5);
+    EXPECT_FALSE(ProgressClockIsRunning(md.get()));
+    EXPECT_DOUBLE_EQ(GetProgressClockSeconds(md.get(), 30.0), 3.5);
 }
 
 }  // namespace

@@ -21,7 +21,10 @@ const Char16 *const kKeys[] = {u"WindowTitle", u"Failed to get pixel format", u"
     u"Colour-Blind Palette", u"Hide Kesmor", u"Hide Others", u"Show All", u"Quit Kesmor", u"Help",
     u"Kesmor Help", u"Contact", u"Translators", u"NSF", u"DefaultFileName", u"WidthLabel",
     u"HeightLabel", u"Game", u"Copy", u"Save Image…", u"Full Screen", u"EmptyViewHint",
-    u"AboutLicence"};
+    u"AboutLicence", u"Restart", u"Undo", u"Redo", u"Hint", u"Show Ball and Goal",
+    u"Clear Best Times…", u"MovesLine", u"ClockLine", u"BestTimeLine", u"NoBestTimeLine",
+    u"SolvedMessage", u"SolvedNewBest", u"SolvedAssisted", u"ClearBestTimesQuestion",
+    u"ClearBestTimesDetail", u"ClearBestTimesButton", u"Cancel"};
 
 // The codes of the dictionaries in the resource folder the tests were given.
 std::set<std::string> ShippedCodes()

@@ -8,12 +8,16 @@
 #include "KesmorGamepadPlay.h"
 #include "KesmorHighlights.h"
 #include "KesmorModelData.h"
+#include "KesmorProgress.h"
+#include "KesmorProgressPanel.h"
 #include "KesmorSimulation.h"
+#include "KesmorSlider.h"
 #include "KesmorWindowController.h"
 #include "ProcessEvents.h"
 #include "TarvexWindowQt.h"
 #include "VirtualPad.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSize>
 #include <QWidget>
@@ -23,6 +27,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -250,6 +255,127 @@ TEST_F(AnimationAtRest, TheGamepadsWithOrWithoutAPadAddNoThreadAndNoWakeup)
         thePad.reset();
         thePlay.stop();
     }
+}
+
+// Counts the timer events the main thread handles: every QTimer that
+// fires wakes it once.
+class TimerWakeups : public QObject {
+public:
+    TimerWakeups() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerWakeups() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count() const { return itsCount; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *anEvent) override
+    {
+        itsCount += anEvent->type() == QEvent::Timer;
+        return false;
+    }
+
+private:
+    int itsCount = 0;
+};
+
+// The wakeups of the main thread's timers and of the display link over a
+// stretch of the event loop, and the stretch's length.
+struct Wakeups {
+    int itsTimers;
+    uint64_t itsTicks;
+    double itsSeconds;
+};
+
+Wakeups CountWakeups(KesmorGameView *aView, int aMilliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    TimerWakeups theTimers;
+    const uint64_t theTicks = aView->animationTicks();
+    const Clock::time_point theStart = Clock::now();
+    ProcessEventsFor(aMilliseconds);
+    return {theTimers.count(), aView->animationTicks() - theTicks,
+        std::chrono::duration<double>(Clock::now() - theStart).count()};
+}
+
+// One edge from the ball toward the goal, as a release there makes it.
+void MoveTowardTheGoal(ModelData *md)
+{
+    unsigned int d;
+    bool theForward;
+    if (!FindNextStepToward(md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward))
+        return;
+    MazePointCoordinate(md->itsSlider.itsNode, d) += theForward ? 1 : -1;
+    NoteBallPlace(md);
+    SolveIfBallIsOnGoal(md);
+}
+
+// A spinning maze changes nothing the panel shows: the view tells the
+// window of no change, though the link ticks every refresh.
+TEST_F(AnimationAtRest, ASpinningMazeTellsThePanelNothing)
+{
+    int theTold = 0;
+    QObject::connect(
+        view(), &TarvexViewQt::modelStateDidChange, view(), [&theTold] { theTold++; },
+        Qt::QueuedConnection);
+    Change([](ModelData *md) { md->itsAngularVelocity = {0.5, 0.3, 0}; });
+    const uint64_t theTicks = view()->animationTicks();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return view()->animationTicks() > theTicks + 30; }, 20000));
+    ProcessEventsFor(50);  // what was told on the way has arrived
+    EXPECT_EQ(theTold, 0);
+    Stop();
+}
+
+// Before the first move and after the solve nothing but the player wakes the
+// game: no clock timer, no tick. While the clock runs it adds one timer a second.
+TEST_F(AnimationAtRest, TheClockWakesNothingBeforeTheFirstMoveOrAfterTheSolve)
+{
+    auto TheClockRuns = [this] {
+        ModelDataLock theModelData(*itsController->model());
+        return ProgressClockIsRunning(theModelData.get());
+    };
+    // Over a few stretches, since a late layout of the window may still wake it once.
+    auto AtRest = [this](const char *aWhen) {
+        Wakeups w {0, 0, 0.0};
+        for (int theTry = 0; theTry < 4; theTry++) {
+            w = CountWakeups(view(), 2000);
+            if (w.itsTimers <= w.itsSeconds && w.itsTicks == 0)
+                break;
+        }
+        EXPECT_LE(w.itsTimers, w.itsSeconds) << aWhen << ": at most one wakeup a second";
+        EXPECT_EQ(w.itsTicks, 0u) << aWhen;
+        EXPECT_FALSE(itsController->progressPanel()->clockTimer().isActive()) << aWhen;
+    };
+    AtRest("before the first move");
+    EXPECT_FALSE(TheClockRuns());
+
+    Change([](ModelData *md) { MoveTowardTheGoal(md); });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return TheClockRuns(); }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return itsController->progressPanel()->clockTimer().isActive(); }));
+    Stop();
+    ASSERT_TRUE(WaitUntilAtRest());
+    const QString theBefore = itsController->progressPanel()->clockLabel()->text();
+    Wakeups theRunning {0, 0, 0.0};
+    for (int theTry = 0; theTry < 3; theTry++) {
+        theRunning = CountWakeups(view(), 3500);
+        if (theRunning.itsTimers <= theRunning.itsSeconds + 1.0 && theRunning.itsTicks <= 1)
+            break;
+    }
+    EXPECT_GE(theRunning.itsTimers, 2) << "the clock's line is brought up to date";
+    EXPECT_LE(theRunning.itsTimers, theRunning.itsSeconds + 1.0) << "one a second";
+    EXPECT_LE(theRunning.itsTicks, 1u) << "the picture does not move";
+    EXPECT_NE(itsController->progressPanel()->clockLabel()->text(), theBefore);
+
+    // To the goal: solved, the clock stopped, its timer with it.
+    Change([](ModelData *md) {
+        while (!md->itsMazeIsSolved && md->itsProgress.itsMoves < 1000)
+            MoveTowardTheGoal(md);
+    });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !TheClockRuns(); }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return itsController->progressPanel()->solvedLabel()->isVisible(); }));
+    Stop();
+    ASSERT_TRUE(WaitUntilAtRest());
+    AtRest("after the solve");
 }
 
 }  // namespace

@@ -172,7 +172,11 @@ void Store(const Char16 *aKey, const QVariant &aValue)
         return;
     SettingsState &theState = CurrentState();
     QString theKey = GetQStringFromZeroTerminatedString(aKey);
-    theState.itsSetThisRun.insert(theKey, aValue);
+    // An invalid value takes the key out of the file.
+    if (aValue.isValid())
+        theState.itsSetThisRun.insert(theKey, aValue);
+    else
+        theState.itsSetThisRun.remove(theKey);
     bool theIsKept = false;
     if (theState.itsIdentity.itsKind == FileIdentity::TooLarge) {
         theIsKept = ReplaceFile(theState);
@@ -183,7 +187,10 @@ void Store(const Char16 *aKey, const QVariant &aValue)
         QSettings theWriter(theState.itsPath, QSettings::IniFormat);
         // A file it could not read would be written over with this value alone.
         if (theWriter.status() != QSettings::AccessError) {
-            theWriter.setValue(theKey, aValue);
+            if (aValue.isValid())
+                theWriter.setValue(theKey, aValue);
+            else
+                theWriter.remove(theKey);
             theWriter.sync();
             // Its status keeps the first error, so a damaged file's format
             // error would hide a failed write: a kept value is a new file.
@@ -255,4 +262,19 @@ QRect GetUserPrefRect(const Char16 *aKey)
 void SetUserPrefRect(const Char16 *aKey, const QRect &aValue)
 {
     Store(aKey, aValue);
+}
+
+long long GetUserPrefCount(const Char16 *aKey)
+{
+    bool theIsNumber = false;
+    const long long theCount = Stored(aKey).toString().trimmed().toLongLong(&theIsNumber);
+    return theIsNumber && theCount >= 0 ? theCount : -1;
+}
+
+void SetUserPrefCount(const Char16 *aKey, long long aValue)
+{
+    if (aValue >= 0)
+        Store(aKey, aValue);
+    else if (Stored(aKey).isValid())
+        Store(aKey, QVariant());
 }

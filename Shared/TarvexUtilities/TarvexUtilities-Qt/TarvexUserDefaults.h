@@ -32,3 +32,10 @@ QRect GetUserPrefRect(const Char16 *aKey);
 
 // Stores aValue under aKey in the file.
 void SetUserPrefRect(const Char16 *aKey, const QRect &aValue);
+
+// The whole number of zero or more stored under aKey; -1 when the file holds
+// none there, or anything else (text, a fraction, a negative number).
+long long GetUserPrefCount(const Char16 *aKey);
+
+// Stores aValue under aKey in the file, or removes the key when aValue is negative.
+void SetUserPrefCount(const Char16 *aKey, long long aValue);
