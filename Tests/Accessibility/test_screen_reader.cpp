@@ -146,11 +146,13 @@ TEST_F(ScreenReader, EveryControlHasANameAndARoleItCanSpeak)
     ASSERT_FALSE(theTree.empty());
 
     // Containers that only lay others out may stay unnamed; nothing a player
-    // reaches or reads may.
+    // reaches or reads may. A hidden line (the solved message before a solve)
+    // is neither, as a screen reader skips what is not showing.
     const std::set<QString> theLayoutRoles {"filler", "menu bar", "popup menu", "separator"};
     for (const AccessibleObject &o : theTree) {
-        const bool theReachable =
-            o.itsStates.count("focusable") != 0 || !theLayoutRoles.count(o.itsRole);
+        const bool theHiddenLine = o.itsRole == "label" && o.itsStates.count("showing") == 0;
+        const bool theReachable = !theHiddenLine
+            && (o.itsStates.count("focusable") != 0 || !theLayoutRoles.count(o.itsRole));
         if (theReachable) {
             EXPECT_FALSE(o.itsName.trimmed().isEmpty())
                 << o.itsPath.toStdString() << " " << o.itsRole.toStdString();
