@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main of the window-manager tests: a private settings folder, English,
-// and the toolkit set up as the game's main sets it up. The tests run on a
-// display of their own under openbox (Tests/Support/with-openbox.sh), or on
-// the shared display without a window manager.
+// The main of the window tests that need no other language: a private
+// settings folder, English, and the toolkit set up as the game's main sets it
+// up. Built with KESMOR_ACCESSIBILITY_BRIDGE, the toolkit's bridge to the
+// accessibility bus is switched on as a screen reader switches it on.
 #include <QApplication>
 #include <QDir>
 #include <QSurfaceFormat>
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
-    char theConfigFolder[] = "/tmp/kesmor-wm-settings-XXXXXX";
+    char theConfigFolder[] = "/tmp/kesmor-window-settings-XXXXXX";
     if (mkdtemp(theConfigFolder) == nullptr)
         return 2;
     setenv("XDG_CONFIG_HOME", theConfigFolder, 1);
@@ -25,6 +25,9 @@ int main(int argc, char **argv)
     unsetenv("LC_MESSAGES");
     unsetenv("LANGUAGE");
     setenv("LANG", "en_US.UTF-8", 1);
+#ifdef KESMOR_ACCESSIBILITY_BRIDGE
+    setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+#endif
 
     QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
     QSurfaceFormat theDefault;
