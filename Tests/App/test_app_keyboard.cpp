@@ -95,15 +95,7 @@ protected:
         });
     }
 
-    static QString KeyName(const PlannedKey &k)
-    {
-        if (k.itsIsTurn) {
-            const char *theNames[] = {"shift+Left", "shift+Right", "shift+Up", "shift+Down"};
-            return theNames[k.itsTurnKey];
-        }
-        const char *theNames[] = {"Left", "Right", "Up", "Down", "Prior", "Next"};
-        return theNames[k.itsBallKey];
-    }
+    static QString KeyName(const PlannedKey &k) { return QString(XdotoolKeyName(k)); }
 
     // The planned keys, one at a time, each waited for until its motion is over.
     void PlayToTheGoal()

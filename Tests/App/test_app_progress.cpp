@@ -114,15 +114,7 @@ protected:
         });
     }
 
-    static QString KeyName(const PlannedKey &k)
-    {
-        if (k.itsIsTurn) {
-            const char *theNames[] = {"shift+Left", "shift+Right", "shift+Up", "shift+Down"};
-            return theNames[k.itsTurnKey];
-        }
-        const char *theNames[] = {"Left", "Right", "Up", "Down", "Prior", "Next"};
-        return theNames[k.itsBallKey];
-    }
+    static QString KeyName(const PlannedKey &k) { return QString(XdotoolKeyName(k)); }
     // Plays the planned keys to the goal; the ball keys among them, the moves.
     void PlayToTheGoal(unsigned int *aMoves)
     {

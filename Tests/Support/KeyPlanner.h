@@ -19,6 +19,17 @@ struct PlannedKey {
     MazePoint itsBallAfter;  // where the ball is once the key's motion is over
 };
 
+// The key as xdotool names it, for the tests that type the planned keys.
+inline const char *XdotoolKeyName(const PlannedKey &k)
+{
+    if (k.itsIsTurn) {
+        const char *theNames[] = {"shift+Left", "shift+Right", "shift+Up", "shift+Down"};
+        return theNames[k.itsTurnKey];
+    }
+    const char *theNames[] = {"Left", "Right", "Up", "Down", "Prior", "Next"};
+    return theNames[k.itsBallKey];
+}
+
 // Where aKey sends the ball of aModel (at a node), or false when nowhere.
 inline bool BallKeyDestination(const ModelData &aModel, BallKey aKey, MazePoint *aDestination)
 {
