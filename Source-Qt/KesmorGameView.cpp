@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorGameView.h"
 
-#include "KesmorCapture.h"
 #include "KesmorKeyboard.h"
 #include "KesmorModelData.h"
 #include "KesmorMouse.h"
-#include "TarvexImage.h"
+#include "KesmorScene.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
 
@@ -17,7 +16,8 @@
 #include <QWidget>
 
 KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
-    : TarvexViewQt(std::move(aModel), true, true, true, false, false)
+    : TarvexViewQt(
+        std::move(aModel), std::make_unique<KesmorScene>(), true, true, true, false, false)
     , itsFocusFrame(new TarvexFocusFrame(this))
 {
 }
@@ -74,19 +74,6 @@ void KesmorGameView::updateAccessibleDescription()
         theSolved = theSize != 0 && theModelData->itsMazeIsSolved;
     }
     widget()->setAccessibleDescription(AccessibleDescription(theSize, theSolved));
-}
-
-ErrorText KesmorGameView::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted,
-    uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
-{
-    // A picture asked for before the window's set-up frame makes the set-up itself.
-    if (aBuffer != nullptr) {
-        ErrorText theError = SetUpGraphicsAsNeeded(md);
-        if (theError != nullptr)
-            return theError;
-    }
-    // RenderFrame in strips when the picture is large.
-    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer, anOrder);
 }
 
 MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const

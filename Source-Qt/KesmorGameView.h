@@ -45,8 +45,6 @@ public:
     static QString AccessibleDescription(uint32_t aMazeSize, bool aSolved);
 
 protected:
-    ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
-        uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder) override;
     void mousePressEvent(QMouseEvent *anEvent) override;
     void mouseMoveEvent(QMouseEvent *anEvent) override;
     void mouseReleaseEvent(QMouseEvent *anEvent) override;

@@ -7,6 +7,7 @@
 #include "KesmorMaze.h"
 #include "KesmorProgress.h"
 #include "KesmorProgressPanel.h"
+#include "KesmorScene.h"
 #include "KesmorSlider.h"
 #include "TarvexAccessible.h"
 #include "TarvexFocusFrame.h"
@@ -67,7 +68,10 @@ void AddKeys(QList<QKeySequence> *aKeys, const QList<QKeySequence> &aMore)
 
 }  // namespace
 
-KesmorWindowController::KesmorWindowController() = default;
+KesmorWindowController::KesmorWindowController()
+    : TarvexWindowController(KesmorRecordKind())
+{
+}
 
 KesmorWindowController::~KesmorWindowController() = default;
 

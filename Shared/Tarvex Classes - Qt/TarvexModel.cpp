@@ -9,15 +9,15 @@ namespace {
 unsigned int gLiveModelCount = 0;
 }
 
-std::unique_ptr<TarvexModel> TarvexModel::Create()
+std::unique_ptr<TarvexModel> TarvexModel::Create(const TarvexRecordKind &aKind)
 {
-    std::unique_ptr<TarvexModel> theModel(new TarvexModel());
+    std::unique_ptr<TarvexModel> theModel(new TarvexModel(aKind));
 
-    theModel->itsModelDataPROTECTED = (ModelData *)TarvexAllocate(SizeOfModelData());
+    theModel->itsModelDataPROTECTED = (ModelData *)TarvexAllocate(aKind.itsSize());
     if (theModel->itsModelDataPROTECTED == nullptr)
         return nullptr;
 
-    SetUpModelData(theModel->itsModelDataPROTECTED);
+    aKind.itsSetUp(theModel->itsModelDataPROTECTED);
 
     gLiveModelCount++;
     theModel->itsIsCounted = true;
@@ -26,8 +26,8 @@ std::unique_ptr<TarvexModel> TarvexModel::Create()
 
 TarvexModel::~TarvexModel()
 {
-    ShutDownModelData(itsModelDataPROTECTED);
     if (itsModelDataPROTECTED != nullptr) {
+        itsKind.itsShutDown(itsModelDataPROTECTED);
         TarvexFree(itsModelDataPROTECTED);
         itsModelDataPROTECTED = nullptr;
     }
@@ -48,6 +48,7 @@ void TarvexModel::lockModelData(ModelData **aModelData)
             "Bad input received in TarvexModel -lockModelData");
 
     itsModelDataLock.lock();
+    itsLockOwner = std::this_thread::get_id();
     *aModelData = itsModelDataPROTECTED;
 }
 
@@ -59,6 +60,7 @@ void TarvexModel::unlockModelData(ModelData **aModelData)
 
     if (itsUnlockHook)
         itsUnlockHook(*aModelData);
+    itsLockOwner = std::thread::id();
     itsModelDataLock.unlock();
     *aModelData = nullptr;
 }

@@ -11,21 +11,26 @@
 // ModelDataLock below runs that pattern for one scope.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 struct ModelData;
 
-// Provided by the game: the model knows the record only through these.
-unsigned int SizeOfModelData(void);
-void SetUpModelData(ModelData *md);
-void ShutDownModelData(ModelData *md);
+// What the model knows of its record, given by the game's side: its size,
+// its set-up after allocation and its shut-down before it is freed.
+struct TarvexRecordKind {
+    unsigned int (*itsSize)(void);
+    void (*itsSetUp)(ModelData *md);
+    void (*itsShutDown)(ModelData *md);
+};
 
 class TarvexModel {
 public:
     // Null when the record cannot be allocated; such a model is never counted.
-    static std::unique_ptr<TarvexModel> Create();
+    static std::unique_ptr<TarvexModel> Create(const TarvexRecordKind &aKind);
     ~TarvexModel();
 
     TarvexModel(const TarvexModel &) = delete;
@@ -37,6 +42,8 @@ public:
     // aModelData must point to the variable lockModelData filled; it is set
     // back to null after the lock is released.
     void unlockModelData(ModelData **aModelData);
+    // Whether the calling thread holds the lock, for assertions and tests.
+    bool isLockedByThisThread() const { return itsLockOwner.load() == std::this_thread::get_id(); }
 
     // Main thread only, like the making and releasing of models.
     static unsigned int LiveModelCount(void);
@@ -49,10 +56,15 @@ public:
     std::function<void(ModelData *md)> setUnlockHook(std::function<void(ModelData *md)> aHook);
 
 private:
-    TarvexModel() = default;
+    explicit TarvexModel(const TarvexRecordKind &aKind)
+        : itsKind(aKind)
+    {
+    }
 
+    const TarvexRecordKind itsKind;
     ModelData *itsModelDataPROTECTED = nullptr;
     std::mutex itsModelDataLock;  // not recursive: locking twice is a bug
+    std::atomic<std::thread::id> itsLockOwner;  // set while the lock is held
     std::function<void(ModelData *md)> itsUnlockHook;  // under the lock
     bool itsIsCounted = false;
 };

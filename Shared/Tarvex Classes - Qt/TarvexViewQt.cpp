@@ -23,10 +23,11 @@
 #include <optional>
 #include <vector>
 
-TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFlag,
-    bool aDepthBufferFlag, bool aMultisamplingFlag, bool aStereoBuffersFlag,
+TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, std::unique_ptr<TarvexScene> aScene,
+    bool anOpaqueFlag, bool aDepthBufferFlag, bool aMultisamplingFlag, bool aStereoBuffersFlag,
     bool aStencilBufferFlag)
     : itsModel(std::move(aModel))
+    , itsScene(std::move(aScene))
     , itsOpacityFlag(anOpaqueFlag)
     , itsDepthBufferFlag(aDepthBufferFlag)
     , itsMultisamplingFlag(aMultisamplingFlag)
@@ -79,7 +80,7 @@ void TarvexViewQt::releaseGraphics()
         return;
     ModelDataLock theModelData(*itsModel);
     ViewContextLock theContext(*this);
-    ShutDownGraphics(theModelData.get());
+    itsScene->shutDownGraphics(theModelData.get());
 }
 
 bool TarvexViewQt::event(QEvent *anEvent)
@@ -231,12 +232,12 @@ uint64_t TarvexViewQt::animationTicks() const
 
 bool TarvexViewQt::animationWantsFrames(ModelData *md) const
 {
-    return !itsWindowIsMiniaturized && itsViewIsVisible && SimulationWantsUpdates(md);
+    return !itsWindowIsMiniaturized && itsViewIsVisible && itsScene->simulationWantsUpdates(md);
 }
 
 void TarvexViewQt::wakeAnimationIfWanted(ModelData *md)
 {
-    if (NoteModelChange(md, CurrentTime()))
+    if (itsScene->noteModelChange(md, CurrentTime()))
         emit modelStateDidChange();
     if (itsDisplayLink != nullptr && animationWantsFrames(md))
         itsDisplayLink->wake();
@@ -266,12 +267,13 @@ int32_t TarvexViewQt::updateAnimation()
             theElapsed = std::min(theElapsed, 1.0 / itsDisplayLink->refreshRate());
 
         if (animationWantsFrames(md)) {
-            SimulationUpdate(md, theElapsed);
-            drawWithModelData(md, &theMessage, &theTitle);
+            itsScene->simulationUpdate(md, theElapsed);
+            const TarvexViewSize theSize = viewSize();
+            drawWithModelData(md, theSize, &theMessage, &theTitle);
             // A picture that moves well under a pixel a refresh is drawn less often.
             const double theRate = itsDisplayLink->refreshRate();
-            const double theInterval =
-                SimulationFrameInterval(md, itsPixelWidth, itsPixelHeight, theRate);
+            const double theInterval = itsScene->simulationFrameInterval(
+                md, theSize.itsPixelWidth, theSize.itsPixelHeight, theRate);
             if (theInterval * theRate > 1.0)
                 DisplayLink::SetNextTickInterval(theInterval);
         }
@@ -299,21 +301,20 @@ void TarvexViewQt::drawRect()
     {
         // Released before the alert, as in updateAnimation.
         ModelDataLock theModelData(*itsModel);
-        drawWithModelData(theModelData.get(), &theMessage, &theTitle);
+        drawWithModelData(theModelData.get(), viewSize(), &theMessage, &theTitle);
     }
 
     if (theMessage != nullptr && theTitle != nullptr)
         FatalError(theMessage, theTitle);
 }
 
-void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, const Char16 **aTitle)
+void TarvexViewQt::drawWithModelData(
+    ModelData *md, const TarvexViewSize &aSize, const Char16 **aMessage, const Char16 **aTitle)
 {
     *aMessage = nullptr;
     *aTitle = nullptr;
     if (itsDrawErrorHasOccurred || itsContext == nullptr)
         return;
-
-    unsigned int theWidth = itsPixelWidth, theHeight = itsPixelHeight;
 
     ErrorText theSetUpError = nullptr;
     ErrorText theRenderError = nullptr;
@@ -322,11 +323,11 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
         ViewContextLock theContext(*this);
         // The next frame comes a refresh later, so a set-up failure still
         // shows at launch.
-        if (itsFramesDrawn > 0 || !CanDeferGraphicsSetUp(md))
-            theSetUpError = SetUpGraphicsAsNeeded(md);
+        if (itsFramesDrawn > 0 || !itsScene->canDeferGraphicsSetUp(md))
+            theSetUpError = itsScene->setUpGraphicsAsNeeded(md);
         if (theSetUpError == nullptr)
-            theRenderError = RenderWindowFrame(md, theWidth, theHeight, itsLastDrawSeconds,
-                displayLinkRate(), itsMultisamplingFlag);
+            theRenderError = itsScene->renderWindowFrame(md, aSize.itsPixelWidth,
+                aSize.itsPixelHeight, itsLastDrawSeconds, displayLinkRate(), itsMultisamplingFlag);
         itsContext->swapBuffers(this);
     }
     itsLastFrameTime = CurrentTime();
@@ -346,18 +347,19 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
 
 void TarvexViewQt::updateCachedSize()
 {
-    double theRatio = devicePixelRatio();
-    itsPointWidth = (double)width();
-    itsPointHeight = (double)height();
+    const double theRatio = devicePixelRatio();
     // Rounded as the toolkit rounds the native window's size: truncating
     // would leave the last pixel column black at a fractional scale.
-    itsPixelWidth = (unsigned int)qRound(width() * theRatio);
-    itsPixelHeight = (unsigned int)qRound(height() * theRatio);
+    const TarvexViewSize theSize {(double)width(), (double)height(),
+        (unsigned int)qRound(width() * theRatio), (unsigned int)qRound(height() * theRatio)};
+    std::lock_guard<std::mutex> theGuard(itsSizeLock);
+    itsSize = theSize;
 }
 
 TarvexViewSize TarvexViewQt::viewSize() const
 {
-    return {itsPointWidth, itsPointHeight, itsPixelWidth, itsPixelHeight};
+    std::lock_guard<std::mutex> theGuard(itsSizeLock);
+    return itsSize;
 }
 
 bool TarvexViewQt::isShownOnScreen() const
@@ -419,9 +421,8 @@ bool TarvexViewQt::eventFilter(QObject *anObject, QEvent *anEvent)
 
 void TarvexViewQt::resizeEvent(QResizeEvent *)
 {
-    // The context follows the surface's size by itself; only the cached
-    // sizes, read by the display-link thread, need the lock of the context.
-    std::lock_guard<std::recursive_mutex> theGuard(itsContextLock);
+    // The context follows the surface's size by itself; a layout that
+    // resizes the surface holds drawing off (beginResize).
     updateCachedSize();
 }
 
@@ -455,7 +456,7 @@ ErrorText TarvexViewQt::writeImageToBuffer(
 {
     ModelDataLock theModelData(*itsModel);
     ViewContextLock theContext(*this);
-    return renderImageToBuffer(
+    return itsScene->renderImageToBuffer(
         theModelData.get(), itsDepthBufferFlag, aWidth, aHeight, aBuffer, anOrder);
 }
 

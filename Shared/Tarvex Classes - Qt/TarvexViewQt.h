@@ -7,7 +7,8 @@
 // handles exposure (drawRect), events and image capture. Whoever draws takes
 // the model lock first, then the context lock; the context is current on a
 // thread only between lockAndSetContext and unsetAndUnlockContext, which
-// ViewContextLock pairs for one scope.
+// ViewContextLock pairs for one scope. What is drawn and animated is the
+// view's scene (TarvexScene.h), called under those locks.
 #pragma once
 
 // epoxy must come before any header that pulls in the system GL header.
@@ -16,6 +17,7 @@
 #include "DisplayLink.h"
 #include "TarvexImage.h"
 #include "TarvexModel.h"
+#include "TarvexScene.h"
 #include "TarvexTypes.h"
 
 #include <QByteArray>
@@ -34,25 +36,6 @@ struct ModelData;
 class QScreen;
 class QWidget;
 
-// Provided by the game: the view draws, animates and releases the record's
-// graphics only through these. Each needs the model locked; the graphics
-// ones need the view's context current as well.
-ErrorText SetUpGraphicsAsNeeded(ModelData *md);
-bool CanDeferGraphicsSetUp(ModelData *md);  // for the view's first frame only
-ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight);
-// The window's own frame: lighter while the picture moves on a renderer that
-// cannot keep the pace, antialiased off screen when multisampling is wanted.
-ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
-void ShutDownGraphics(ModelData *md);
-bool SimulationWantsUpdates(ModelData *md);
-void SimulationUpdate(ModelData *md, double anElapsedTime);
-double SimulationFrameInterval(
-    ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate);
-// At every unlock, with the time (seconds of CurrentTime's clock): true when
-// something the window shows beside the picture has changed.
-bool NoteModelChange(ModelData *md, double aNow);
-
 // The view's size in points and in device pixels, y growing upwards.
 struct TarvexViewSize {
     double itsWidth, itsHeight;  // points (logical pixels)
@@ -63,12 +46,16 @@ class TarvexViewQt : public QWindow {
     Q_OBJECT
 public:
     // Null when no context can be made on the chosen surface format. Ends the
-    // program with an alert when no surface format at all is available.
-    TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFlag, bool aDepthBufferFlag,
-        bool aMultisamplingFlag, bool aStereoBuffersFlag, bool aStencilBufferFlag);
+    // program with an alert when no surface format at all is available. The
+    // view owns aScene, which must not be null.
+    TarvexViewQt(std::shared_ptr<TarvexModel> aModel, std::unique_ptr<TarvexScene> aScene,
+        bool anOpaqueFlag, bool aDepthBufferFlag, bool aMultisamplingFlag, bool aStereoBuffersFlag,
+        bool aStencilBufferFlag);
     ~TarvexViewQt() override;
 
     bool isValid() const { return itsContext != nullptr; }
+    // Its methods only under the locks TarvexScene.h names.
+    TarvexScene &scene() const { return *itsScene; }
 
     // The widget that stands for this view among the window's widgets.
     QWidget *widget() const { return itsContainer; }
@@ -106,8 +93,11 @@ public:
 
     int32_t updateAnimation();
     void drawRect();
-    void drawWithModelData(ModelData *md, const Char16 **aMessage, const Char16 **aTitle);
+    // One frame of aSize, read once for the whole frame.
+    void drawWithModelData(
+        ModelData *md, const TarvexViewSize &aSize, const Char16 **aMessage, const Char16 **aTitle);
 
+    // Points and device pixels as one value, from any thread.
     TarvexViewSize viewSize() const;
 
     // Image capture, main thread only. Null after an error has been shown.
@@ -135,12 +125,6 @@ signals:
     void modelStateDidChange();
 
 protected:
-    // Draws a frame off screen into aBuffer (writeImageToBuffer's work). The
-    // game's view gives it, as only the game knows what its GL allows.
-    // Called with the model locked and the context current.
-    virtual ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
-        uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder) = 0;
-
     std::shared_ptr<TarvexModel> itsModel;
 
     // Whether the window system has exposed this window itself: Qt's answer,
@@ -166,6 +150,7 @@ private:
     void wakeAnimationIfWanted(ModelData *md);
     bool animationWantsFrames(ModelData *md) const;
 
+    std::unique_ptr<TarvexScene> itsScene;  // its GL objects released before the context goes
     QSurfaceFormat itsPixelFormat;
     std::unique_ptr<QOpenGLContext> itsContext;
     std::recursive_mutex itsContextLock;  // stands for the context's own lock, which nests
@@ -185,8 +170,10 @@ private:
     // Read by the display-link thread, written on the main thread.
     std::atomic<bool> itsWindowIsMiniaturized {false};
     std::atomic<bool> itsViewIsVisible {false};
-    std::atomic<double> itsPointWidth {0.0}, itsPointHeight {0.0};
-    std::atomic<unsigned int> itsPixelWidth {0}, itsPixelHeight {0};
+    // Written by resizes and exposures (main thread), read by every frame:
+    // one value, so no frame gets a width of one size and a height of another.
+    mutable std::mutex itsSizeLock;  // a leaf: held only to copy itsSize
+    TarvexViewSize itsSize {0.0, 0.0, 0, 0};  // under itsSizeLock
     std::atomic<uint64_t> itsFramesDrawn {0};
     std::atomic<double> itsLastFrameTime {0.0};  // set just before itsFramesDrawn grows
 

@@ -91,7 +91,8 @@ const Char16 *const kWindowGeometryKey = u"window geometry";
 
 }  // namespace
 
-TarvexWindowController::TarvexWindowController()
+TarvexWindowController::TarvexWindowController(const TarvexRecordKind &aKind)
+    : itsRecordKind(aKind)
 {
     itsGeometrySaveTimer.setSingleShot(true);
     itsGeometrySaveTimer.setInterval(500);
@@ -115,7 +116,7 @@ TarvexWindowController::~TarvexWindowController()
 
 bool TarvexWindowController::init()
 {
-    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(itsRecordKind);
     if (theModel == nullptr)
         return false;
     itsModel = std::move(theModel);

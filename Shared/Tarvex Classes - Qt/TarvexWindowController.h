@@ -24,7 +24,8 @@ class TarvexWindowQt;
 class TarvexWindowController : public QObject {
     Q_OBJECT
 public:
-    TarvexWindowController();
+    // aKind: what the window's model holds.
+    explicit TarvexWindowController(const TarvexRecordKind &aKind);
     ~TarvexWindowController() override;
 
     // Creates the model, the window and the views, zooms the window and
@@ -127,6 +128,7 @@ private:
     int itsProbeTicks = 0, itsStableTicks = 0;
     bool itsIsProbing = false;
 
+    const TarvexRecordKind itsRecordKind;
     QRect itsPlacedGeometry;  // as the program or the user last placed the window
     bool itsGeometryWasReported = false;  // by the window system, since the last settling
     bool itsChecksFrameWhenSettled = false;  // the first settling after the window appeared

@@ -10,6 +10,7 @@
 
 #include "KesmorFrameMatrices.h"
 #include "KesmorMouse.h"
+#include "KesmorSimulation.h"
 #include "TarvexImage.h"
 
 #include <QColor>

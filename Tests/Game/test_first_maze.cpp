@@ -2,6 +2,7 @@
 // Only the first maze made in a run of the program pulses its ball, in
 // whichever window. This file owns its process, so its first maze is the first.
 #include "KesmorMaze.h"
+#include "KesmorScene.h"
 #include "TarvexModel.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ SimulationType MakeMaze(TarvexModel &aModel, unsigned int aSize)
 
 TEST(FirstMaze, PulsesOnceInTheWholeRunAcrossModels)
 {
-    std::unique_ptr<TarvexModel> theFirst = TarvexModel::Create();
-    std::unique_ptr<TarvexModel> theSecond = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theFirst = TarvexModel::Create(KesmorRecordKind());
+    std::unique_ptr<TarvexModel> theSecond = TarvexModel::Create(KesmorRecordKind());
     ASSERT_TRUE(theFirst && theSecond);
 
     EXPECT_EQ(MakeMaze(*theFirst, 3), SimulationPulseSlider);
@@ -37,7 +38,7 @@ TEST(FirstMaze, PulsesOnceInTheWholeRunAcrossModels)
     theFirst->unlockModelData(&md);
     EXPECT_EQ(MakeMaze(*theFirst, 2), SimulationNone);
 
-    std::unique_ptr<TarvexModel> theThird = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theThird = TarvexModel::Create(KesmorRecordKind());
     EXPECT_EQ(MakeMaze(*theThird, 3), SimulationNone);
 }
 

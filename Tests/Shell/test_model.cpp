@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TarvexModel: the lock pattern and its assertions, the count of live
-// models and the message sent when the last one goes.
+// TarvexModel: the lock pattern and its assertions, the record's kind, the
+// count of live models and the message sent when the last one goes.
 #include "ChildProcess.h"
-#include "KesmorMaze.h"
-#include "KesmorModelData.h"
+#include "FakeRecord.h"
 #include "TarvexActions.h"
 #include "TarvexAllocation.h"
 #include "TarvexModel.h"
@@ -11,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -40,26 +37,60 @@ protected:
 
 TEST_F(Model, LockHandsOutTheRecordAndUnlockClearsTheVariable)
 {
-    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(FakeRecordKind());
     ASSERT_TRUE(theModel);
     ModelData *md = nullptr;
     theModel->lockModelData(&md);
     ASSERT_NE(md, nullptr);
-    EXPECT_EQ(md->itsMazeSize, 0u);
-    EXPECT_EQ(md->itsOrientation.a, 1.0);
+    EXPECT_EQ(md->itsMark, kFakeRecordMark);
+    md->itsUpdates = 7;
     theModel->unlockModelData(&md);
     EXPECT_EQ(md, nullptr);
 
     // The same record each time.
     ModelData *theAgain = nullptr;
     theModel->lockModelData(&theAgain);
-    EXPECT_EQ(theAgain->its4DShearFactor, 1.4142135623730951);
+    EXPECT_EQ(theAgain->itsUpdates, 7u);
     theModel->unlockModelData(&theAgain);
+}
+
+TEST_F(Model, TheKindSetsTheRecordUpOnceAndShutsItDownOnceBeforeItIsFreed)
+{
+    const int theSetUps = gFakeRecordSetUps, theShutDowns = gFakeRecordShutDowns;
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(FakeRecordKind());
+    EXPECT_EQ(gFakeRecordSetUps, theSetUps + 1);
+    EXPECT_EQ(gFakeRecordShutDowns, theShutDowns);
+    theModel.reset();
+    EXPECT_EQ(gFakeRecordSetUps, theSetUps + 1);
+    EXPECT_EQ(gFakeRecordShutDowns, theShutDowns + 1);
+}
+
+TEST_F(Model, KnowsWhetherTheCallingThreadHoldsTheLock)
+{
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(FakeRecordKind());
+    EXPECT_FALSE(theModel->isLockedByThisThread());
+    ModelData *md = nullptr;
+    theModel->lockModelData(&md);
+    EXPECT_TRUE(theModel->isLockedByThisThread());
+    bool theOtherHoldsIt = true;
+    std::thread([&] { theOtherHoldsIt = theModel->isLockedByThisThread(); }).join();
+    EXPECT_FALSE(theOtherHoldsIt);
+    theModel->unlockModelData(&md);
+    EXPECT_FALSE(theModel->isLockedByThisThread());
+
+    // Still held while the unlock hook runs.
+    bool theHookSawItHeld = false;
+    theModel->setUnlockHook(
+        [&](ModelData *) { theHookSawItHeld = theModel->isLockedByThisThread(); });
+    theModel->lockModelData(&md);
+    theModel->unlockModelData(&md);
+    theModel->setUnlockHook(nullptr);
+    EXPECT_TRUE(theHookSawItHeld);
 }
 
 TEST_F(Model, TheLockExcludesASecondThread)
 {
-    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(FakeRecordKind());
     std::atomic<bool> theOtherGotIt {false};
     ModelData *md = nullptr;
     theModel->lockModelData(&md);
@@ -78,7 +109,8 @@ TEST_F(Model, TheLockExcludesASecondThread)
 
 TEST_F(Model, LastModelDidDeallocateIsSentWhenTheLastModelGoes)
 {
-    std::unique_ptr<TarvexModel> a = TarvexModel::Create(), b = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> a = TarvexModel::Create(FakeRecordKind()),
+                                 b = TarvexModel::Create(FakeRecordKind());
     EXPECT_EQ(TarvexModel::LiveModelCount(), 2u);
     a.reset();
     EXPECT_EQ(itsTarget.itsCount, 0);
@@ -87,7 +119,7 @@ TEST_F(Model, LastModelDidDeallocateIsSentWhenTheLastModelGoes)
     EXPECT_EQ(itsTarget.itsCount, 1);
     EXPECT_EQ(itsTarget.itsLastSender, theSecond);
 
-    std::unique_ptr<TarvexModel> c = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> c = TarvexModel::Create(FakeRecordKind());
     c.reset();
     EXPECT_EQ(itsTarget.itsCount, 2);
 }
@@ -95,7 +127,7 @@ TEST_F(Model, LastModelDidDeallocateIsSentWhenTheLastModelGoes)
 TEST_F(Model, WithNoTargetTheMessageGoesNowhere)
 {
     SetActionTarget(nullptr);
-    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(FakeRecordKind());
     theModel.reset();
     EXPECT_EQ(itsTarget.itsCount, 0);
     EXPECT_EQ(TarvexModel::LiveModelCount(), 0u);
@@ -108,49 +140,19 @@ bool FailEverything(std::size_t)
 
 TEST_F(Model, AFailedAllocationGivesNoModelAndLeavesTheCount)
 {
-    std::unique_ptr<TarvexModel> theLive = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theLive = TarvexModel::Create(FakeRecordKind());
+    const int theSetUps = gFakeRecordSetUps, theShutDowns = gFakeRecordShutDowns;
     SetAllocationFailureHook(&FailEverything);
-    std::unique_ptr<TarvexModel> theFailed = TarvexModel::Create();
+    std::unique_ptr<TarvexModel> theFailed = TarvexModel::Create(FakeRecordKind());
     SetAllocationFailureHook(nullptr);
     EXPECT_EQ(theFailed, nullptr);
     EXPECT_EQ(TarvexModel::LiveModelCount(), 1u);
     EXPECT_EQ(itsTarget.itsCount, 0);  // the failed model was never counted
+    // No record: nothing to set up or shut down.
+    EXPECT_EQ(gFakeRecordSetUps, theSetUps);
+    EXPECT_EQ(gFakeRecordShutDowns, theShutDowns);
     theLive.reset();
     EXPECT_EQ(itsTarget.itsCount, 1);
-}
-
-// A new model's spin and the maze it makes next, as text.
-std::string SpinAndMazeOfANewModel()
-{
-    std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
-    ModelData *md = nullptr;
-    theModel->lockModelData(&md);
-    std::ostringstream theSpin;
-    theSpin << std::hexfloat << md->itsAngularVelocity.x << " " << md->itsAngularVelocity.y << " "
-            << md->itsAngularVelocity.z << " |";
-    std::string theText = theSpin.str();
-    ResetMaze(md, 3);
-    for (int x = 0; x < 3; x++)
-        for (int y = 0; y < 3; y++)
-            for (int z = 0; z < 3; z++)
-                for (int w = 0; w < 3; w++)
-                    for (int d = 0; d < 4; d++)
-                        theText += md->itsNodes[x][y][z][w].itsOutbound[d] ? '1' : '0';
-    theModel->unlockModelData(&md);
-    return theText;
-}
-
-TEST_F(Model, EachNewModelReseedsTheGeneratorBeforeDrawingItsSpin)
-{
-    // The generator is left in the same state before each model, so only a
-    // fresh seed of their own, taken before the spin, sets the two apart.
-    srandom(42);
-    const std::string theFirst = SpinAndMazeOfANewModel();
-    srandom(42);
-    const std::string theSecond = SpinAndMazeOfANewModel();
-    const std::size_t theBar = theFirst.find('|');
-    EXPECT_NE(theFirst.substr(0, theBar), theSecond.substr(0, theBar)) << "the same spin";
-    EXPECT_NE(theFirst.substr(theBar), theSecond.substr(theBar)) << "the same maze";
 }
 
 TEST(ModelDeathTest, MisusedLockAndUnlockStopWithTheReport)
@@ -183,7 +185,7 @@ TEST(ModelDeathTest, MisusedLockAndUnlockStopWithTheReport)
     };
     for (const auto &theCase : theCases) {
         ChildResult theResult = RunInChild([&] {
-            std::unique_ptr<TarvexModel> theModel = TarvexModel::Create();
+            std::unique_ptr<TarvexModel> theModel = TarvexModel::Create(FakeRecordKind());
             theCase.itsMisuse(*theModel);
         });
         EXPECT_TRUE(theResult.itsExited) << theCase.itsName;

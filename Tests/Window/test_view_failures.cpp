@@ -7,6 +7,7 @@
 #include "KesmorGameView.h"
 #include "KesmorGraphics.h"
 #include "KesmorModelData.h"
+#include "KesmorScene.h"
 #include "KesmorWindowController.h"
 #include "ProcessEvents.h"
 #include "TarvexAlertsQt.h"
@@ -156,7 +157,7 @@ TEST_F(ViewFailureDeathTest, NoUsableSurfaceFormatShowsTheTranslatedAlert)
             SetErrorPresenter(&PrintAlert);
             RefuseAllPixelFormatsForTesting(true);
             KesmorGameView theView(nullptr);
-            std::shared_ptr<TarvexModel> theModel = TarvexModel::Create();
+            std::shared_ptr<TarvexModel> theModel = TarvexModel::Create(KesmorRecordKind());
             KesmorGameView theOtherView(theModel);
             std::exit(0);
         },

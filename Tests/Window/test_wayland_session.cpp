@@ -7,6 +7,7 @@
 #include "KesmorAppDelegate.h"
 #include "KesmorGameView.h"
 #include "KesmorModelData.h"
+#include "KesmorScene.h"
 #include "KesmorWindowController.h"
 #include "ProcessEvents.h"
 #include "TarvexAudio.h"
@@ -185,7 +186,7 @@ protected:
     // A view with a game of its own, placed in the window.
     NeverExposedView *AddView(QRect aFrame)
     {
-        std::shared_ptr<TarvexModel> theModel(TarvexModel::Create());
+        std::shared_ptr<TarvexModel> theModel(TarvexModel::Create(KesmorRecordKind()));
         if (theModel == nullptr)
             return nullptr;
         NeverExposedView *theView = new NeverExposedView(theModel);  // its container owns it

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KesmorScene.h"
+
+#include "KesmorCapture.h"
+#include "KesmorGraphics.h"
+#include "KesmorModelData.h"
+#include "KesmorProgress.h"
+#include "KesmorSimulation.h"
+#include "KesmorWindowFrame.h"
+
+ErrorText KesmorScene::setUpGraphicsAsNeeded(ModelData *md)
+{
+    return SetUpGraphicsAsNeeded(md);
+}
+
+bool KesmorScene::canDeferGraphicsSetUp(ModelData *md)
+{
+    return CanDeferGraphicsSetUp(md);
+}
+
+ErrorText KesmorScene::renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+{
+    return RenderWindowFrame(
+        md, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+}
+
+ErrorText KesmorScene::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
+    uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
+{
+    // A picture asked for before the window's set-up frame makes the set-up itself.
+    if (aBuffer != nullptr) {
+        ErrorText theError = SetUpGraphicsAsNeeded(md);
+        if (theError != nullptr)
+            return theError;
+    }
+    // RenderFrame in strips when the picture is large.
+    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer, anOrder);
+}
+
+void KesmorScene::shutDownGraphics(ModelData *md)
+{
+    ShutDownGraphics(md);
+}
+
+bool KesmorScene::simulationWantsUpdates(ModelData *md)
+{
+    return SimulationWantsUpdates(md);
+}
+
+void KesmorScene::simulationUpdate(ModelData *md, double anElapsedTime)
+{
+    SimulationUpdate(md, anElapsedTime);
+}
+
+double KesmorScene::simulationFrameInterval(
+    ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate)
+{
+    return SimulationFrameInterval(md, aWidth, aHeight, aRefreshRate);
+}
+
+bool KesmorScene::noteModelChange(ModelData *md, double aNow)
+{
+    return NoteModelChange(md, aNow);
+}
+
+const TarvexRecordKind &KesmorRecordKind()
+{
+    static const TarvexRecordKind theKind {&SizeOfModelData, &SetUpModelData, &ShutDownModelData};
+    return theKind;
+}

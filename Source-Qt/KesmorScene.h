@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game as the generic classes see it: the scene that the game's view
+// draws and animates, and the kind of record that the game's model holds.
+// Each forwards to the game's own functions, whose declarations the
+// compiler checks here against what the classes call.
+#pragma once
+
+#include "TarvexModel.h"
+#include "TarvexScene.h"
+
+class KesmorScene final : public TarvexScene {
+public:
+    ErrorText setUpGraphicsAsNeeded(ModelData *md) override;
+    bool canDeferGraphicsSetUp(ModelData *md) override;
+    ErrorText renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+        double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted) override;
+    ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
+        uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder) override;
+    void shutDownGraphics(ModelData *md) override;
+
+    bool simulationWantsUpdates(ModelData *md) override;
+    void simulationUpdate(ModelData *md, double anElapsedTime) override;
+    double simulationFrameInterval(
+        ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate) override;
+    bool noteModelChange(ModelData *md, double aNow) override;
+};
+
+// The game's ModelData, for TarvexModel::Create.
+const TarvexRecordKind &KesmorRecordKind();

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TarvexViewQt with a fake scene and no game: which scene methods it calls,
+// under which locks, on both threads; the capture through the scene; and the
+// view's size, one value per frame while the window is resized.
+#include "FakeScene.h"
+#include "ProcessEvents.h"
+#include "TarvexViewQt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace {
+
+const PixelPair kFirstSize {200, 120};
+
+class SceneView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        itsModel = TarvexModel::Create(FakeRecordKind());
+        ASSERT_TRUE(itsModel);
+        auto theScene = std::make_unique<FakeScene>(itsModel, itsLog);
+        FakeScene *theFake = theScene.get();
+        itsView = std::make_unique<TarvexViewQt>(
+            itsModel, std::move(theScene), true, false, false, false, false);
+        ASSERT_TRUE(itsView->isValid());
+        theFake->drawsOn(itsView.get());
+        itsView->resize((int)kFirstSize.first, (int)kFirstSize.second);
+        itsView->show();
+        itsView->viewDidMoveToWindow(true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return itsView->framesDrawn() > 0; }, 30000));
+    }
+    void TearDown() override
+    {
+        itsView.reset();
+        EXPECT_EQ(itsLog->faults(), std::vector<std::string> {});
+    }
+
+    void setWantsUpdates(bool aFlag)
+    {
+        ModelDataLock theModelData(*itsModel);
+        theModelData->itsWantsUpdates = aFlag;
+    }
+    unsigned int updates()
+    {
+        ModelDataLock theModelData(*itsModel);
+        return theModelData->itsUpdates;
+    }
+    bool drewFrameOf(PixelPair aSize)
+    {
+        const std::vector<PixelPair> theSizes = itsLog->frameSizes();
+        return std::find(theSizes.begin(), theSizes.end(), aSize) != theSizes.end();
+    }
+    PixelPair pixelSize() const
+    {
+        const TarvexViewSize theSize = itsView->viewSize();
+        return {theSize.itsPixelWidth, theSize.itsPixelHeight};
+    }
+
+    std::shared_ptr<FakeSceneLog> itsLog = std::make_shared<FakeSceneLog>();
+    std::shared_ptr<TarvexModel> itsModel;
+    std::unique_ptr<TarvexViewQt> itsView;
+};
+
+TEST_F(SceneView, CallsEachSceneMethodWithTheModelLockedAndGLOnesWithItsContextCurrent)
+{
+    // Frames of both threads: the exposure's above, the display link's here.
+    setWantsUpdates(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return updates() >= 3; }, 30000));
+
+    QByteArray theTIFF;
+    const QImage theImage = itsView->imageAsBitmapImageRepOfSize(5, 3, &theTIFF);
+    ASSERT_EQ(theImage.size(), QSize(5, 3));
+    EXPECT_EQ(theImage.pixel(4, 2), qRgba(64, 128, 191, 255));
+    EXPECT_FALSE(theTIFF.isEmpty());
+
+    // A change beside the picture, noted at the unlock, reaches the window.
+    int theChanges = 0;
+    QObject::connect(
+        itsView.get(), &TarvexViewQt::modelStateDidChange, itsView.get(), [&] { theChanges++; },
+        Qt::QueuedConnection);
+    {
+        ModelDataLock theModelData(*itsModel);
+        theModelData->itsShownStateChanged = true;
+    }
+    EXPECT_TRUE(ProcessEventsUntil([&] { return theChanges == 1; }, 10000));
+
+    itsView.reset();
+    for (const char *theMethod :
+        {"setUpGraphicsAsNeeded", "canDeferGraphicsSetUp", "renderWindowFrame",
+            "renderImageToBuffer", "shutDownGraphics", "simulationWantsUpdates", "simulationUpdate",
+            "simulationFrameInterval", "noteModelChange"})
+        EXPECT_GT(itsLog->calls(theMethod), 0) << theMethod;
+}
+
+TEST_F(SceneView, AParkedLinkWakesWhenTheSceneWantsFramesAgain)
+{
+    setWantsUpdates(false);
+    const uint64_t theTicks = itsView->animationTicks();
+    const unsigned int theUpdates = updates();
+    ASSERT_EQ(theUpdates, 0u) << "the link stepped a scene that wanted nothing";
+    setWantsUpdates(true);  // the unlock asks the scene and wakes the link
+    EXPECT_TRUE(ProcessEventsUntil([&] { return updates() > 0; }, 30000));
+    EXPECT_GT(itsView->animationTicks(), theTicks);
+}
+
+// The display link draws all the time while the main thread resizes the
+// window: every frame has one of the sizes set, never a width of one and
+// a height of another, and its frame interval the same size.
+TEST_F(SceneView, WhileTheWindowIsResizedEachFrameGetsOneOfTheSizesSet)
+{
+    std::set<PixelPair> theSet {kFirstSize};
+    setWantsUpdates(true);
+    for (unsigned int i = 1; i <= 40; i++) {
+        const PixelPair theSize {kFirstSize.first + 7 * i, kFirstSize.second + 300 - 5 * i};
+        theSet.insert(theSize);
+        itsView->resize((int)theSize.first, (int)theSize.second);
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return pixelSize() == theSize && drewFrameOf(theSize); }, 30000))
+            << FakeScene::Text(theSize);
+    }
+    const unsigned int theLinkFrames = updates();
+    itsView.reset();
+    EXPECT_GT(theLinkFrames, 0u);
+    for (const PixelPair &theSize : itsLog->frameSizes())
+        EXPECT_TRUE(theSet.count(theSize)) << FakeScene::Text(theSize) << " was never set";
+}
+
+// A resize that lands while a display link's frame is drawn: the frame's
+// interval is still reckoned at the size the frame was drawn at.
+TEST_F(SceneView, TheFrameIntervalHasTheSizeOfItsFrameWhenAResizeComesBetween)
+{
+    setWantsUpdates(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return updates() > 0; }, 30000));
+    std::atomic<bool> theArmed {true}, theHolding {false}, theHeld {false}, theResized {false};
+    itsLog->setLinkFrameHook([&](PixelPair aSize) {
+        if (!theArmed.exchange(false))
+            return;
+        // Waits, with both locks held, for the main thread's resize.
+        theHolding = true;
+        const auto theEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pixelSize() == aSize && std::chrono::steady_clock::now() < theEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        theResized = pixelSize() != aSize;
+        theHeld = true;
+    });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theHolding.load(); }, 30000));
+    const PixelPair theSecond {kFirstSize.first + 100, kFirstSize.second + 50};
+    itsView->resize((int)theSecond.first, (int)theSecond.second);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return theHeld.load(); }, 60000));
+    EXPECT_TRUE(theResized) << "the resize did not come while the frame was drawn";
+    // The held frame's interval comes before the next frame.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return drewFrameOf(theSecond); }, 30000));
+    itsLog->setLinkFrameHook(nullptr);
+}
+
+}  // namespace
