@@ -47,12 +47,13 @@ fuzz: deps-test
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kesmor_fuzz_run
 
 # ThreadSanitizer over the tests where threads meet: the model lock, the
-# display link, alerts from other threads, the window under load, and the
-# gamepads (the solve's rumble comes from the display link's thread).
-TSAN_TESTS = test_model test_display_link test_alerts test_game_window test_stress test_sound_mixer test_sound_device test_animation_at_rest test_app
+# view and its size with a fake scene, the display link, alerts from other
+# threads, the window under load, and the gamepads (the solve's rumble comes
+# from the display link's thread).
+TSAN_TESTS = test_model test_view test_display_link test_alerts test_game_window test_stress test_sound_mixer test_sound_device test_animation_at_rest test_app
 tsan: deps-test
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
-		KESMOR_BUILD_TARGETS="$(TSAN_TESTS)" KESMOR_CTEST_ARGS="-R ^(Model|DisplayLink|Alerts|GameWindow|Stress|PulledAudio|DeviceAudio|AnimationAtRest|GamepadGame)" \
+		KESMOR_BUILD_TARGETS="$(TSAN_TESTS)" KESMOR_CTEST_ARGS="-R ^(Model|SceneView|DisplayLink|Alerts|GameWindow|Stress|PulledAudio|DeviceAudio|AnimationAtRest|GamepadGame)" \
 		tools/run-tests.sh $(BUILD)-tsan -DKESMOR_SANITIZE=thread -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
 
 bench-build: deps-test
