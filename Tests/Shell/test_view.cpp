@@ -6,6 +6,8 @@
 #include "ProcessEvents.h"
 #include "TarvexViewQt.h"
 
+#include <QResizeEvent>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,19 @@ namespace {
 
 const PixelPair kFirstSize {200, 120};
 
+// The view's own handler, called straight from the test: with no toolkit
+// frame on its stack, a thread sanitizer does not take a race of its for
+// one of the toolkit's (tools/tsan.supp).
+class ProbedView : public TarvexViewQt {
+public:
+    using TarvexViewQt::TarvexViewQt;
+    void resizeToTheSameSize()
+    {
+        QResizeEvent theEvent(size(), size());
+        resizeEvent(&theEvent);
+    }
+};
+
 class SceneView : public ::testing::Test {
 protected:
     void SetUp() override
@@ -26,7 +41,7 @@ protected:
         ASSERT_TRUE(itsModel);
         auto theScene = std::make_unique<FakeScene>(itsModel, itsLog);
         FakeScene *theFake = theScene.get();
-        itsView = std::make_unique<TarvexViewQt>(
+        itsView = std::make_unique<ProbedView>(
             itsModel, std::move(theScene), true, false, false, false, false);
         ASSERT_TRUE(itsView->isValid());
         theFake->drawsOn(itsView.get());
@@ -64,7 +79,7 @@ protected:
 
     std::shared_ptr<FakeSceneLog> itsLog = std::make_shared<FakeSceneLog>();
     std::shared_ptr<TarvexModel> itsModel;
-    std::unique_ptr<TarvexViewQt> itsView;
+    std::unique_ptr<ProbedView> itsView;
 };
 
 TEST_F(SceneView, CallsEachSceneMethodWithTheModelLockedAndGLOnesWithItsContextCurrent)
@@ -111,7 +126,10 @@ TEST_F(SceneView, AParkedLinkWakesWhenTheSceneWantsFramesAgain)
 
 // The display link draws all the time while the main thread resizes the
 // window: every frame has one of the sizes set, never a width of one and
-// a height of another, and its frame interval the same size.
+// a height of another, and its frame interval the same size. Between two
+// sizes, resize events that change nothing still write the size while the
+// link draws, with no other lock between the two threads, so that a thread
+// sanitizer sees a frame that reads it unguarded.
 TEST_F(SceneView, WhileTheWindowIsResizedEachFrameGetsOneOfTheSizesSet)
 {
     std::set<PixelPair> theSet {kFirstSize};
@@ -120,13 +138,15 @@ TEST_F(SceneView, WhileTheWindowIsResizedEachFrameGetsOneOfTheSizesSet)
         const PixelPair theSize {kFirstSize.first + 7 * i, kFirstSize.second + 300 - 5 * i};
         theSet.insert(theSize);
         itsView->resize((int)theSize.first, (int)theSize.second);
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return pixelSize() == theSize && drewFrameOf(theSize); }, 30000))
+        ASSERT_TRUE(ProcessEventsUntil([&] { return pixelSize() == theSize; }, 30000))
             << FakeScene::Text(theSize);
+        const uint64_t theFrames = itsView->framesDrawn();
+        const auto theEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (itsView->framesDrawn() < theFrames + 2 && std::chrono::steady_clock::now() < theEnd)
+            itsView->resizeToTheSameSize();
+        ASSERT_GE(itsView->framesDrawn(), theFrames + 2) << "the link stopped drawing";
     }
-    const unsigned int theLinkFrames = updates();
     itsView.reset();
-    EXPECT_GT(theLinkFrames, 0u);
     for (const PixelPair &theSize : itsLog->frameSizes())
         EXPECT_TRUE(theSet.count(theSize)) << FakeScene::Text(theSize) << " was never set";
 }
