@@ -37,8 +37,8 @@ public:
     void windowDidEndSheet() override;
     void languageDidChange() override;
 
-    // The window's commands besides the image ones. A new maze of a size
-    // with no button (null for any other size) acts as a press of the button.
+    // The window's commands besides the image ones. A new maze's command
+    // acts as a press of that size's button (null for a size with none).
     TarvexCommand *newMazeCommand(int aMazeSize) const;
     TarvexCommand *restartCommand() const { return itsRestartCommand; }
     TarvexCommand *undoCommand() const { return itsUndoCommand; }
