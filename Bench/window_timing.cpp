@@ -53,11 +53,6 @@
 #include <thread>
 #include <vector>
 
-// Newer sound players say when the device opened again for a sound and how
-// soon that sound was heard; an older build measures without them.
-bool AudioDeviceIsOpen(void) __attribute__((weak));
-double AudioReopenLatency(void) __attribute__((weak));
-
 namespace {
 
 struct Options {
@@ -484,7 +479,7 @@ int main(int argc, char **argv)
     AudioOptions theAudio;
     if (!theOptions.itsSoundFont.empty())
         theAudio.itsSoundFontPath = theOptions.itsSoundFont.c_str();
-    SetUpAudioWith(theAudio);
+    auto thePlayer = std::make_unique<AudioPlayer>(theAudio);
 
     KesmorWindowController theController;
     if (!theController.init())
@@ -580,20 +575,20 @@ int main(int argc, char **argv)
         // A solved maze's sound, as the mouse handler plays it, after a rest
         // long enough to be one.
         const int theSounds = theOptions.itsRestSeconds >= 10 ? 3 : 0;
-        for (int theTry = 0; theTry < theSounds && AudioReopenLatency != nullptr; theTry++) {
-            for (int i = 0; i < 100 && AudioDeviceIsOpen(); i++)
+        for (int theTry = 0; theTry < theSounds; theTry++) {
+            for (int i = 0; i < 100 && thePlayer->deviceIsOpen(); i++)
                 ProcessEventsFor(0.1);
-            const bool theWasClosed = !AudioDeviceIsOpen();
+            const bool theWasClosed = !thePlayer->deviceIsOpen();
             PlaySound(u"MazeSolved.mid");
             ProcessEventsFor(0.3);
-            if (!theWasClosed || AudioReopenLatency() < 0) {
+            if (!theWasClosed || thePlayer->reopenLatency() < 0) {
                 std::printf("sound after rest: %s\n",
                     theWasClosed ? "not heard (no music player)" : "the device had not closed");
                 break;
             }
             std::printf("sound after rest           %8.1f ms from PlaySound to its first sample "
                         "(the device opened again)\n",
-                1000.0 * AudioReopenLatency());
+                1000.0 * thePlayer->reopenLatency());
         }
     }
 
@@ -623,6 +618,6 @@ int main(int argc, char **argv)
         }
     }
     std::fflush(stdout);
-    ShutDownAudio();
+    thePlayer.reset();
     return 0;
 }

@@ -75,7 +75,7 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     });
     itsGamepadPlay->start();
     // The switch is still on here, so the silent prestart file always plays.
-    SetUpAudio();
+    itsAudioPlayer = std::make_unique<AudioPlayer>();
     SetSoundEffectsSwitch(GetUserPrefBool(kSoundEffectsKey));
 
     itsHelpPanelSize = QSizeF(320, 436);
@@ -283,7 +283,7 @@ void KesmorAppDelegate::updateSettingItems(QMenu *aMenu) const
 
 void KesmorAppDelegate::applicationWillTerminate()
 {
-    ShutDownAudio();
+    itsAudioPlayer.reset();
     if (itsGamepadPlay != nullptr)
         itsGamepadPlay->stop();
     TarvexAppDelegate::applicationWillTerminate();
