@@ -472,27 +472,32 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    SayLaunchStage("main");
     PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
+    SayLaunchStage("application");
     SetCurrentLanguage(u"en");
     // As the game's launch does it, before the window.
     AudioOptions theAudio;
     if (!theOptions.itsSoundFont.empty())
         theAudio.itsSoundFontPath = theOptions.itsSoundFont.c_str();
     auto thePlayer = std::make_unique<AudioPlayer>(theAudio);
+    SayLaunchStage("sound player");
 
     KesmorWindowController theController;
     if (!theController.init())
         return 1;
+    SayLaunchStage("window made");
     KesmorGameView *theView = theController.gameView();
     // The first frame is on screen when its swap returns, which may be on
     // the display link's thread while the event loop paints the controls:
     // a watcher sees it then, as the bare window times its own swap.
-    std::atomic<double> theFirstFrame {0.0};
+    std::atomic<double> theFirstFrame {0.0}, theFirstFrameCPU {0.0};
     std::thread theWatcher([&] {
         while (theView->framesDrawn() == 0 && SecondsSinceLaunch() < 30)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         theFirstFrame = SecondsSinceLaunch();
+        theFirstFrameCPU = ProcessCPUSeconds();
     });
     while (theView->framesDrawn() == 0 && SecondsSinceLaunch() < 30)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -500,6 +505,8 @@ int main(int argc, char **argv)
     theWatcher.join();
     std::printf("launch to first frame      %8.3f s\n", theFirstFrame.load());
     std::printf("first frame seen by loop   %8.3f s\n", theSeen);
+    std::printf("CPU to first frame         %8.3f s\n", theFirstFrameCPU.load());
+    SayLaunchStage("first frame seen");
     std::printf("view size                  %5u x %u px\n", theView->viewSize().itsPixelWidth,
         theView->viewSize().itsPixelHeight);
 
