@@ -479,6 +479,7 @@ int main(int argc, char **argv)
     SetCurrentLanguage(u"en");
     // As the game's launch does it, before the window.
     AudioOptions theAudio;
+    theAudio.itsLoadsAtOnce = false;
     if (!theOptions.itsSoundFont.empty())
         theAudio.itsSoundFontPath = theOptions.itsSoundFont.c_str();
     auto thePlayer = std::make_unique<AudioPlayer>(theAudio);
@@ -487,6 +488,7 @@ int main(int argc, char **argv)
     KesmorWindowController theController;
     if (!theController.init())
         return 1;
+    thePlayer->startLoading();
     SayLaunchStage("window made");
     KesmorGameView *theView = theController.gameView();
     // The first frame is on screen when its swap returns, which may be on

@@ -75,7 +75,11 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     });
     itsGamepadPlay->start();
     // The switch is still on here, so the silent prestart file always plays.
-    itsAudioPlayer = std::make_unique<AudioPlayer>();
+    // The sound stack loads once the window is made (it would slow the
+    // driver's loading there); what is played before waits for it.
+    AudioOptions theAudio;
+    theAudio.itsLoadsAtOnce = false;
+    itsAudioPlayer = std::make_unique<AudioPlayer>(theAudio);
     SetSoundEffectsSwitch(GetUserPrefBool(kSoundEffectsKey));
 
     itsHelpPanelSize = QSizeF(320, 436);
@@ -101,6 +105,7 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     // After the zoom that the menu bar's height asks for: on a first start,
     // or when the saved place is off today's screens, the zoomed window stays.
     theWindowController->restoreSavedGeometry();
+    itsAudioPlayer->startLoading();
 }
 
 QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()

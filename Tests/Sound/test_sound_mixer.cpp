@@ -191,6 +191,37 @@ TEST_F(PulledAudio, MidiPlayedWhileTheSoundFontLoadsIsNotCutOrLate)
     EXPECT_NEAR(Rms(theFirst), Rms(theWhole), 0.05 * Rms(theWhole));
 }
 
+// The launch makes its window before the loader starts: what is played
+// meanwhile waits, then plays whole, the MIDI file from its beginning.
+TEST_F(PulledAudio, SoundsPlayedBeforeTheLoaderStartsPlayWholeOnceItIsDone)
+{
+    StartAudio();
+    std::vector<float> theWhole = Reference(2.5);
+    itsPlayer.reset();
+
+    AudioOptions theOptions {AudioOutputPulled};
+    theOptions.itsLoadsAtOnce = false;
+    for (const char16_t *theSound : {u"MazeSolved.mid", u"Tone440.wav"}) {
+        itsPlayer = std::make_unique<AudioPlayer>(theOptions);
+        PlaySound(theSound);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(itsPlayer->state(), AudioState::Loading);
+        EXPECT_FALSE(itsPlayer->hasMusicPlayer());  // nothing loaded yet
+        itsPlayer->startLoading();
+        itsPlayer->waitUntilReady();
+        std::vector<float> theSamples = PullSeconds(*itsPlayer, 2.5);
+        if (std::u16string(theSound) == u"Tone440.wav") {
+            EXPECT_NEAR(ToneAmplitude(theSamples, 440, 0.05, 0.45), 0.25, 0.02);
+            EXPECT_TRUE(
+                ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 2.0));
+        } else {
+            EXPECT_EQ(FirstFrameAbove(theSamples, 0.01f), FirstFrameAbove(theWhole, 0.01f));
+            EXPECT_NEAR(Rms(theSamples), Rms(theWhole), 0.05 * Rms(theWhole));
+        }
+        itsPlayer.reset();
+    }
+}
+
 TEST_F(PulledAudio, WithoutASoundFontMidiIsSkippedButWavPlays)
 {
     StartAudio("/nonexistent/NoSuchFont.sf2");

@@ -178,6 +178,32 @@ private:
     int itsWatch;
 };
 
+// A player whose loader waits reads nothing of the SoundFont, and one that
+// never started goes away without starting; once started, it reads.
+TEST(DeferredLoading, TheSoundFontIsReadOnlyOnceTheLoaderStarts)
+{
+    TestApplication();
+    if (!std::filesystem::is_regular_file(DefaultSoundFontPath()))
+        GTEST_SKIP() << "no General MIDI SoundFont on this system";
+    SoundResources theResources;
+    const std::filesystem::path theFont = theResources.root() / "Font.sf2";
+    std::filesystem::copy_file(DefaultSoundFontPath(), theFont);
+    for (bool theStarts : {false, true}) {
+        FileReads theReads(theFont);
+        ASSERT_TRUE(theReads.isWatching());
+        AudioOptions theOptions {AudioOutputPulled, theFont.c_str()};
+        theOptions.itsLoadsAtOnce = false;
+        auto thePlayer = std::make_unique<AudioPlayer>(theOptions);
+        PlaySound(u"MazeSolved.mid");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(thePlayer->state(), AudioState::Loading);
+        if (theStarts)
+            thePlayer->startLoading();
+        thePlayer.reset();  // joins a loader that runs
+        EXPECT_EQ(theReads.take() > 0, theStarts) << (theStarts ? "started" : "never started");
+    }
+}
+
 // The game's sound set up on a copy of the system's SoundFont whose reads are
 // counted, the prestart file played as at launch.
 class WatchedSoundFont : public ::testing::Test {

@@ -184,8 +184,10 @@ AudioPlayer::AudioPlayer(const AudioOptions &anOptions)
 {
     QuietenSoundLibraries();
     itsMainThread = std::make_unique<QObject>();
-    itsLoader = std::thread(&AudioPlayer::load, this, anOptions.itsOutput,
-        std::string(anOptions.itsSoundFontPath), anOptions.itsLoadsOnlyPlayedPresets);
+    itsSoundFontPath = anOptions.itsSoundFontPath;
+    itsLoadToStart = anOptions;
+    if (anOptions.itsLoadsAtOnce)
+        startLoading();
 
     gInstalledPlayer = this;
     SetSoundPlayer(PlaySoundQt);
@@ -199,7 +201,8 @@ AudioPlayer::~AudioPlayer()
         SetSoundPlayer(nullptr);
         gInstalledPlayer = nullptr;
     }
-    waitUntilReady();
+    if (itsLoader.joinable())
+        itsLoader.join();  // one that never started is not started now
     if (itsDevice != 0) {
         SDL_CloseAudioDevice(itsDevice);  // waits for the device's thread
         itsDevice = 0;
@@ -228,7 +231,8 @@ AudioPlayer::~AudioPlayer()
 
 void AudioPlayer::stopAtExit()
 {
-    waitUntilReady();
+    if (itsLoader.joinable())
+        itsLoader.join();
     if (itsDevice != 0)
         SDL_CloseAudioDevice(itsDevice);
     itsDevice = 0;
@@ -521,8 +525,18 @@ void AudioPlayer::playSound(const Char16 *aFileName)
     }
 }
 
+void AudioPlayer::startLoading()
+{
+    if (!itsLoadToStart.has_value())
+        return;
+    itsLoader = std::thread(&AudioPlayer::load, this, itsLoadToStart->itsOutput, itsSoundFontPath,
+        itsLoadToStart->itsLoadsOnlyPlayedPresets);
+    itsLoadToStart.reset();
+}
+
 void AudioPlayer::waitUntilReady()
 {
+    startLoading();
     if (itsLoader.joinable())
         itsLoader.join();
 }

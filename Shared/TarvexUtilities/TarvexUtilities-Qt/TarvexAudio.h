@@ -49,6 +49,10 @@ struct AudioOptions {
     // Only the samples of the presets in use are read (the same sound in a
     // fraction of the memory); false reads the whole SoundFont.
     bool itsLoadsOnlyPlayedPresets = true;
+    // False: the loader waits for startLoading (or for anything that waits
+    // for it), so that the launch makes its window first; the sounds asked
+    // meanwhile are kept and play once it is done.
+    bool itsLoadsAtOnce = true;
 };
 
 // Where the player's output stands.
@@ -93,7 +97,10 @@ public:
     // an alert. Nothing when the sound-effects switch is off.
     void playSound(const Char16 *aFileName);
 
-    // Blocks until the SoundFont is loaded (or known missing) and the output is open.
+    // Starts the loader if it waits; repeating it does nothing.
+    void startLoading();
+    // Blocks until the SoundFont is loaded (or known missing) and the output
+    // is open; starts the loader first if it waits.
     void waitUntilReady();
     // After waitUntilReady: whether MIDI files can play.
     bool hasMusicPlayer();
@@ -151,6 +158,9 @@ private:
     // main thread reads it only after joining.
     unsigned int itsDevice = 0;  // an SDL_AudioDeviceID, 0 when closed
     std::thread itsLoader;
+    // What the loader is to load, until it starts.
+    std::optional<AudioOptions> itsLoadToStart;
+    std::string itsSoundFontPath;  // the options' own copy
     std::unique_ptr<SoundKeeper> itsKeeper;
     // Lives on the main thread: the device's thread asks through it for the close.
     std::unique_ptr<QObject> itsMainThread;
