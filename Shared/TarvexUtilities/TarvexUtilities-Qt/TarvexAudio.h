@@ -57,7 +57,7 @@ struct AudioOptions {
 
 // Where the player's output stands.
 enum class AudioState {
-    Loading,  // the loader opens the device and reads the SoundFont
+    Loading,  // the loader waits to start, or opens the device and reads the SoundFont
     Sounding,  // the device is open and pulls samples
     CloseAsked,  // quiet for a while: the main thread is asked to close the device
     Closed,  // closed at rest; the next sound opens it again
