@@ -25,6 +25,11 @@ ErrorText KesmorScene::renderWindowFrame(ModelData *md, unsigned int aWidth, uns
         md, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
 }
 
+bool KesmorScene::lastWindowFrameDamage(ModelData *md, int aSquare[4])
+{
+    return GetLastWindowFrameDamage(md, aSquare);
+}
+
 ErrorText KesmorScene::renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
 {

@@ -31,6 +31,9 @@ public:
     // antialiased off screen when multisampling is wanted.
     virtual ErrorText renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
         double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted) = 0;
+    // GL. The part of the window the last renderWindowFrame changed (x, y,
+    // width, height, y growing upwards): true when presenting it is enough.
+    virtual bool lastWindowFrameDamage(ModelData *md, int aSquare[4]) = 0;
     // GL. A picture drawn off screen into aBuffer, for image capture (main
     // thread). A null aBuffer only asks whether the size can be drawn.
     virtual ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,

@@ -160,6 +160,9 @@ private:
     bool itsStereoBuffersFlag;
     bool itsStencilBufferFlag;
     std::atomic<bool> itsDrawErrorHasOccurred {false};
+    // The X connection when the context is GLX's and can present part of
+    // the window; null: every frame is swapped whole.
+    void *itsPartialPresentDisplay = nullptr;
     std::unique_ptr<DisplayLink> itsDisplayLink;
     double itsLastUpdateTime;  // under the model lock
     double itsLastDrawSeconds = 0.0;  // the last frame's drawing and swap; under the model lock

@@ -101,6 +101,11 @@ public:
             theHook({aWidth, aHeight});
         return nullptr;
     }
+    bool lastWindowFrameDamage(ModelData *md, int *) override
+    {
+        note("lastWindowFrameDamage", md, true);
+        return false;  // the whole window
+    }
     ErrorText renderImageToBuffer(ModelData *md, bool, uint32_t aWidth, uint32_t aHeight,
         uint8_t *aBuffer, const ImageRows &anOrder) override
     {

@@ -106,10 +106,10 @@ TEST_F(SceneView, CallsEachSceneMethodWithTheModelLockedAndGLOnesWithItsContextC
     EXPECT_TRUE(ProcessEventsUntil([&] { return theChanges == 1; }, 10000));
 
     itsView.reset();
-    for (const char *theMethod :
-        {"setUpGraphicsAsNeeded", "canDeferGraphicsSetUp", "renderWindowFrame",
-            "renderImageToBuffer", "shutDownGraphics", "simulationWantsUpdates", "simulationUpdate",
-            "simulationFrameInterval", "noteModelChange"})
+    for (const char *theMethod : {"setUpGraphicsAsNeeded", "canDeferGraphicsSetUp",
+             "renderWindowFrame", "lastWindowFrameDamage", "renderImageToBuffer",
+             "shutDownGraphics", "simulationWantsUpdates", "simulationUpdate",
+             "simulationFrameInterval", "noteModelChange"})
         EXPECT_GT(itsLog->calls(theMethod), 0) << theMethod;
 }
 
