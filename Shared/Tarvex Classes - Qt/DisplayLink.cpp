@@ -289,14 +289,14 @@ void DisplayLink::RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCall
         const TimePoint::duration thePeriod = Seconds(theRun.itsPeriod->load());
         theNextTick += thePeriod;
         const TimePoint theNow = theClock.now();
+        // Late: drop the missed ticks, leave room to breathe.
         if (theNextTick < theNow)
-            theNextTick =
-                theNow + thePeriod / 4;  // late: drop the missed ticks, leave room to breathe
+            theNextTick = theNow + thePeriod / 4;
 
         theLock.lock();
+        // Back from the callback: a stop may wait for it again.
         if (theRun.itsState == State::Released)
-            theRun.itsState =
-                State::Ticking;  // back from the callback: a stop may wait for it again
+            theRun.itsState = State::Ticking;
         if (theRun.itsState == State::Ticking)
             theNextTick = theRun.waitForTheNextTick(theLock, theNextTick, theCallbackStart);
     } while (theRun.itsState == State::Ticking);
