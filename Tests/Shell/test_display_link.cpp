@@ -164,8 +164,11 @@ TEST_F(DisplayLinkTicks, StopWaitsForTheRunningCallback)
         theLink.stop();
         theFinishedWhenStopped = theFinished.load();
     });
-    // The stop has been asked while the callback still runs.
+    // The stop has been asked while the callback still runs, and a wake
+    // then does not undo it.
     EXPECT_TRUE(WaitFor([&] { return theLink.state() == State::Stopping; }));
+    theLink.wake();
+    EXPECT_EQ(theLink.state(), State::Stopping);
     theGate.open();
     theStopper.join();
     EXPECT_TRUE(theFinishedWhenStopped);
@@ -253,7 +256,7 @@ TEST_F(DisplayLinkTicks, AStopLeavesAReleasedCallbackAloneAndItsThreadEndsQuietl
         },
         itsClock);
     theLink->start();
-    ASSERT_TRUE(itsCalls.waitFor(1));
+    ASSERT_TRUE(WaitFor([&] { return theLink->state() == State::Released; }));
     theLink->stop();  // would wait for ever for a callback that waits for us
     EXPECT_FALSE(theLink->isRunning());
     theLink.reset();
@@ -262,6 +265,35 @@ TEST_F(DisplayLinkTicks, AStopLeavesAReleasedCallbackAloneAndItsThreadEndsQuietl
     // ended, without sleeping on the clock again, once the test's is the last.
     EXPECT_TRUE(WaitFor([&] { return itsClock.use_count() == 1; }));
     EXPECT_TRUE(theReturned);
+    EXPECT_EQ(itsCalls.count(), 1u);
+}
+
+// The other order: the stop is asked first, then the callback releases its
+// thread (the alert comes while the stop waits); the stop goes on at once.
+TEST_F(DisplayLinkTicks, AReleaseAfterTheStopWasAskedLetsTheStopGoOn)
+{
+    Gate theRelease, theLetGo;
+    DisplayLink theLink(
+        [&] {
+            itsCalls.record();
+            theRelease.pass();
+            DisplayLink::ReleaseCurrentThread();
+            theLetGo.pass();
+        },
+        itsClock);
+    theLink.start();
+    ASSERT_TRUE(itsCalls.waitFor(1));
+    std::atomic<bool> theStopped {false};
+    std::thread theStopper([&] {
+        theLink.stop();
+        theStopped = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return theLink.state() == State::Stopping; }));
+    theRelease.open();
+    EXPECT_TRUE(WaitFor([&] { return theStopped.load(); }));
+    theLetGo.open();  // lets a stop that did wait end, so the test does
+    theStopper.join();
+    EXPECT_TRUE(WaitFor([&] { return itsClock.use_count() == 2; }));  // the thread ended
     EXPECT_EQ(itsCalls.count(), 1u);
 }
 
