@@ -28,5 +28,9 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
 // What the last RenderWindowFrame drew.
 FrameKind GetLastWindowFrameKind(const ModelData *md);
 
+// The part of the window the last RenderWindowFrame changed (x, y, width,
+// height, y growing upwards): true when only that part needs presenting.
+bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4]);
+
 // Deletes the window's buffers and zeroes their names; safe to repeat.
 void ShutDownWindowBuffers(ModelData *md);
