@@ -125,7 +125,7 @@ const AttributeBinding kHueBlendAttributes[] = {
 
 // The moving picture's programs, made with its first frame. One that fails
 // (a shader file missing) stays 0, and the full picture's program serves:
-// the picture still moves, at the full program's cost.
+// the picture still moves, at the full program's cost, and nothing is shown.
 void SetUpLightPrograms(GraphicsDataGL *g)
 {
     struct Sources {
@@ -145,10 +145,7 @@ void SetUpLightPrograms(GraphicsDataGL *g)
                 &p.itsProgram, s.itsVertex, s.itsFragment, s.itsAttributeCount, s.itsAttributes)
             == nullptr)
             LookUpUniformLocations(p.itsProgram, &p.itsUniforms);
-        else
-            p.itsProgram = 0;
     }
-    (void)glGetError();  // a failed program is no error of the frame's
 }
 
 void SetUpLightFrame(GraphicsDataGL *g)
