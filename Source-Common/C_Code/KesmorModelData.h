@@ -102,8 +102,8 @@ typedef struct {
     MeshBuffersGL itsIndexBuffers;  // only the ball's holds indices; the others stay empty
     VertexArraysGL itsVertexArrays;
     WindowBuffersGL itsWindowBuffers;  // the window's own frame: its buffers and detail
-    LightProgramGL
-        itsLightPrograms[3];  // the moving picture's, by FrameProgram (KesmorWindowFrame.h)
+    // The moving picture's programs, by FrameProgram (KesmorWindowFrame.h).
+    LightProgramGL itsLightPrograms[3];
 } GraphicsDataGL;
 
 typedef enum : int32_t { DragNone = 0, DragRotate = 1, DragSlider = 2 } DragType;
