@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class AudioPlayer;
 class KesmorGamepadPlay;
 class KesmorWindowController;
 
@@ -23,7 +24,7 @@ public:
 
     void applicationDidFinishLaunching() override;
     QMenuBar *buildLocalizedMenuBar() override;
-    bool validateMenuItem(const QAction *anItem) const override;
+    std::span<const HelpPageInfo> helpPages() const override;
     void applicationWillTerminate() override;
 
     // The settings' items: each stores its new value and applies it at once.
@@ -35,6 +36,8 @@ public:
     KesmorWindowController *gameWindowController() const;
     // The gamepads' play; null before the launch.
     KesmorGamepadPlay *gamepadPlay() const { return itsGamepadPlay.get(); }
+    // The sound player, behind PlaySound; null before the launch and after the quit.
+    AudioPlayer *audioPlayer() const { return itsAudioPlayer.get(); }
 
 protected:
     QString applicationDescription() const override;
@@ -46,15 +49,18 @@ private:
     // New mazes, restart, undo and redo, the hint, the ball and goal blink,
     // the image commands, full screen and clearing the best times, sent to the window.
     void addGameMenu(QMenuBar *aMenuBar);
-    // A checkable item that sends aCommand with its new mark.
-    QAction *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand);
+    // A checkable item whose mark shows aValue and that calls aSetter with
+    // its new mark, while aRule allows (always, with none).
+    TarvexCommand *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey,
+        void (KesmorAppDelegate::*aSetter)(bool), TarvexCommand::Rule aValue,
+        TarvexCommand::Rule aRule = nullptr);
     // Every window's model draws its levels with that palette.
     void setColourBlindPalette(bool aFlag);
     bool colourBlindPaletteIsOn() const;
-    // The mark of each setting's item in aMenu shows its value now.
-    void updateSettingItems(QMenu *aMenu) const;
-    // The Help menu's first page, as its item opens it.
-    void openHelpFromGamepad();
+    bool rumbleCanAct() const;
+    // The application menu's items show the state as it is now.
+    void updateApplicationMenu() const;
 
     std::unique_ptr<KesmorGamepadPlay> itsGamepadPlay;
+    std::unique_ptr<AudioPlayer> itsAudioPlayer;  // main thread
 };

@@ -219,7 +219,10 @@ void DrawSlider(ModelData *md)
         theColor[i] = 0.625 + 0.375 * theColor[i];  // a paler tone than the nodes
     if (md->itsSimulation == SimulationPulseSlider) {
         // Toward white and back every 2π/32 seconds.
-        const double f = (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
+        const WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+        const double f = b.itsPulseStepChosen
+            ? (double)b.itsPulseStep / kPulseSteps
+            : (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }

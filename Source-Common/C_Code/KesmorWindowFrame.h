@@ -45,5 +45,9 @@ GLuint GetFrameProgram(
 // What the last RenderWindowFrame drew.
 FrameKind GetLastWindowFrameKind(const ModelData *md);
 
+// The part of the window the last RenderWindowFrame changed (x, y, width,
+// height, y growing upwards): true when only that part needs presenting.
+bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4]);
+
 // Deletes the window's buffers and zeroes their names; safe to repeat.
 void ShutDownWindowBuffers(ModelData *md);
