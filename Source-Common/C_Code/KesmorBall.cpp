@@ -14,6 +14,7 @@ namespace {
 constexpr unsigned int kBallLevels = 4;
 constexpr unsigned int kDrawnLevel = 3;
 constexpr unsigned int kLightLevel = 2;
+constexpr unsigned int kLightNodeLevel = 1;
 constexpr uint16_t kNoMidpoint = 0xFFFF;
 
 // Written each time the ball is made, read by DrawBallMesh.
@@ -242,4 +243,9 @@ void DrawBallMesh(void)
 void DrawLightBallMesh(void)
 {
     DrawBallLevel(kLightLevel);
+}
+
+void DrawLightNodeMesh(void)
+{
+    DrawBallLevel(kLightNodeLevel);
 }

@@ -48,3 +48,6 @@ void BindBallVAO(GLuint aVertexArray);
 void DrawBallMesh(void);
 // One level coarser (128 triangles), for a moving picture.
 void DrawLightBallMesh(void);
+// Two levels coarser (32 triangles), for the nodes of a moving picture: as
+// wide as the tracks, they show hardly more than the tubes' rounded ends.
+void DrawLightNodeMesh(void);

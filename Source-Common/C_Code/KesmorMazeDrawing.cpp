@@ -10,6 +10,7 @@
 #include "KesmorLevelPalette.h"
 #include "KesmorMaze.h"
 #include "KesmorMeshes.h"
+#include "KesmorWindowFrame.h"
 #include "TarvexFailures.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
@@ -135,15 +136,16 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
 
 // The opening of the ball's and the goal's draws: the colour program, no
 // texture, the part's vertex array. False when there is no maze to draw in.
-bool BeginColorPart(ModelData *md, void (*aBindVertexArray)(GLuint), GLuint aVertexArray,
-    const char *aFunction, UniformLocationsGL *aUniforms)
+bool BeginColorPart(ModelData *md, FrameProgram aProgram, void (*aBindVertexArray)(GLuint),
+    GLuint aVertexArray, const char *aFunction, UniformLocationsGL *aUniforms)
 {
     const unsigned int n = md->itsMazeSize;
     if (n == 0)
         return false;
-    const GraphicsDataGL *g = &md->itsGraphics;
+    const UniformLocationsGL *theLinked = nullptr;
+    const GLuint theProgram = GetFrameProgram(&md->itsGraphics, aProgram, &theLinked);
     glBindTexture(GL_TEXTURE_2D, 0);
-    *aUniforms = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    *aUniforms = UseProgram(theProgram, *theLinked);
     aBindVertexArray(aVertexArray);
     if (n < 2)
         AssertionFailure(__FILE__, __LINE__, aFunction, "Maze size must be at least 2");
@@ -168,24 +170,26 @@ void DrawTracks(ModelData *md)
     const double t = GetHalfWStepShear(n, md->its4DShear);
     theWTrackFrame[0][3][0] = theWTrackFrame[0][3][1] = theWTrackFrame[0][3][2] = t;
 
-    // A moving picture on a slow renderer takes the lighter tube and ball.
+    // A moving picture on a slow renderer takes the lighter tube, nodes and programs.
     const WindowBuffersGL &b = g->itsWindowBuffers;
     const bool theLight = b.itsLightMeshes;
     void (*const theDrawTube)(void) = theLight ? DrawLightTubeMesh : DrawTubeMesh;
+    const UniformLocationsGL *theColorUniforms = nullptr, *theHueBlendUniforms = nullptr;
+    const GLuint theColor = GetFrameProgram(g, FrameProgramColor, &theColorUniforms);
+    const GLuint theHueBlend = GetFrameProgram(g, FrameProgramHueBlend, &theHueBlendUniforms);
     const TrackPass thePasses[] = {
         // the tracks along x, y and z, in their level's colour
-        {g->itsColorProgram, &g->itsColorUniforms, 0,
-            theLight ? b.itsLightTubeArray : g->itsVertexArrays.itsTube, BindTubeVAO, {1.0, r, r},
-            SetLevelColor, 3, {0, 1, 2}, SpatialTrackFrames, theDrawTube},
+        {theColor, theColorUniforms, 0, theLight ? b.itsLightTubeArray : g->itsVertexArrays.itsTube,
+            BindTubeVAO, {1.0, r, r}, SetLevelColor, 3, {0, 1, 2}, SpatialTrackFrames, theDrawTube},
         // the tracks along w, blending the hues of the two levels they join
-        {g->itsHueBlendProgram, &g->itsHueBlendUniforms, g->itsHueTexture,
+        {theHueBlend, theHueBlendUniforms, g->itsHueTexture,
             theLight ? b.itsLightTubeArrayWithWeights : g->itsVertexArrays.itsTubeWithWeights,
             BindTubeVAO, {GetWStepLength(n, md->its4DShear), r, r}, SetLevelHues, 1, {3},
             theWTrackFrame, theDrawTube},
         // the nodes
-        {g->itsColorProgram, &g->itsColorUniforms, 0, g->itsVertexArrays.itsBall, BindBallVAO,
-            {R, R, R}, SetLevelColor, 1, {kAtEveryNode}, NodeFrame,
-            theLight ? DrawLightBallMesh : DrawBallMesh},
+        {theColor, theColorUniforms, 0, g->itsVertexArrays.itsBall, BindBallVAO, {R, R, R},
+            SetLevelColor, 1, {kAtEveryNode}, NodeFrame,
+            theLight ? DrawLightNodeMesh : DrawBallMesh},
     };
     Matrix4 theViewOrientation;
     GetViewOrientation(md, theViewOrientation);
@@ -196,7 +200,8 @@ void DrawTracks(ModelData *md)
 void DrawSlider(ModelData *md)
 {
     UniformLocationsGL L;
-    if (!BeginColorPart(md, BindBallVAO, md->itsGraphics.itsVertexArrays.itsBall, "DrawSlider", &L))
+    if (!BeginColorPart(md, FrameProgramColor, BindBallVAO, md->itsGraphics.itsVertexArrays.itsBall,
+            "DrawSlider", &L))
         return;
     const unsigned int n = md->itsMazeSize;
 
@@ -240,7 +245,8 @@ void DrawSlider(ModelData *md)
 void DrawGoal(ModelData *md)
 {
     UniformLocationsGL L;
-    if (!BeginColorPart(md, BindGoalVAO, md->itsGraphics.itsVertexArrays.itsGoal, "DrawGoal", &L))
+    if (!BeginColorPart(md, FrameProgramFlat, BindGoalVAO, md->itsGraphics.itsVertexArrays.itsGoal,
+            "DrawGoal", &L))
         return;
     const unsigned int n = md->itsMazeSize;
 
@@ -300,7 +306,9 @@ void DrawHint(ModelData *md)
     const WindowBuffersGL &b = g->itsWindowBuffers;
     const double r = md->itsTrackRadius;
     glBindTexture(GL_TEXTURE_2D, 0);
-    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    const UniformLocationsGL *theLinked = nullptr;
+    const GLuint theProgram = GetFrameProgram(g, FrameProgramColor, &theLinked);
+    const UniformLocationsGL L = UseProgram(theProgram, *theLinked);
     SetUniform3f(L.itsScaleFactors, d == 3 ? GetWStepLength(n, md->its4DShear) : 1.0, r, r);
     SetColorUniform(L.itsColor, theFlash);
     BindTubeVAO(b.itsLightMeshes ? b.itsLightTubeArray : g->itsVertexArrays.itsTube);

@@ -13,7 +13,7 @@
 #include <epoxy/gl.h>
 
 constexpr int kTubeVertexCount = 130;
-constexpr int kLightTubeVertexCount = 34;  // 16 segments instead of 64, for a moving picture
+constexpr int kLightTubeVertexCount = 26;  // 12 segments instead of 64, for a moving picture
 constexpr int kTubeFloatsPerVertex = 8;  // x, y, z, w, nx, ny, nz, weight
 constexpr int kSquareVertexCount = 4;
 constexpr int kGoalVertexCount = 10;

@@ -79,6 +79,12 @@ typedef struct {
     uint32_t itsGoal;
 } VertexArraysGL;
 
+// A program of the window's moving picture and where its uniforms are; 0: not made.
+typedef struct {
+    uint32_t itsProgram;
+    UniformLocationsGL itsUniforms;
+} LightProgramGL;
+
 // Names of every OpenGL object the game draws with; 0 means none.
 typedef struct {
     bool itsCapabilitiesReady;
@@ -96,6 +102,8 @@ typedef struct {
     MeshBuffersGL itsIndexBuffers;  // only the ball's holds indices; the others stay empty
     VertexArraysGL itsVertexArrays;
     WindowBuffersGL itsWindowBuffers;  // the window's own frame: its buffers and detail
+    // The moving picture's programs, by FrameProgram (KesmorWindowFrame.h).
+    LightProgramGL itsLightPrograms[3];
 } GraphicsDataGL;
 
 typedef enum : int32_t { DragNone = 0, DragRotate = 1, DragSlider = 2 } DragType;

@@ -6,6 +6,7 @@
 #include "KesmorFrameUniforms.h"
 #include "KesmorHighlights.h"
 #include "KesmorMeshes.h"
+#include "KesmorWindowFrame.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
 
@@ -22,7 +23,9 @@ void DrawBox(ModelData *md)
 {
     const GraphicsDataGL *g = &md->itsGraphics;
     glBindTexture(GL_TEXTURE_2D, 0);
-    const UniformLocationsGL L = UseProgram(g->itsColorProgram, g->itsColorUniforms);
+    const UniformLocationsGL *theLinked = nullptr;
+    const GLuint theProgram = GetFrameProgram(g, FrameProgramFlat, &theLinked);
+    const UniformLocationsGL L = UseProgram(theProgram, *theLinked);
     SetUniform3f(L.itsScaleFactors, kBoxHalfWidth, kBoxHalfWidth, kBoxHalfWidth);
     SetUniform3f(L.itsColor, 1.0, 1.0, 1.0);
     BindSquareVAO(g->itsVertexArrays.itsSquare);

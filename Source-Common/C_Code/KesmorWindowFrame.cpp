@@ -3,6 +3,7 @@
 #include "KesmorWindowFrame.h"
 
 #include "KesmorFrameMatrices.h"
+#include "KesmorGraphics.h"
 #include "KesmorHighlights.h"
 #include "KesmorKeyboard.h"
 #include "KesmorMeshes.h"
@@ -118,10 +119,41 @@ bool SetUpMultisampledBuffers(WindowBuffersGL *b, unsigned int aWidth, unsigned 
     return true;
 }
 
-void SetUpLightTube(WindowBuffersGL *b)
+const AttributeBinding kColorAttributes[] = {{0, "atrPosition"}, {1, "atrNormal"}};
+const AttributeBinding kHueBlendAttributes[] = {
+    {0, "atrPosition"}, {1, "atrNormal"}, {2, "atrWeight"}};
+
+// The moving picture's programs, made with its first frame. One that fails
+// (a shader file missing) stays 0, and the full picture's program serves:
+// the picture still moves, at the full program's cost, and nothing is shown.
+void SetUpLightPrograms(GraphicsDataGL *g)
 {
+    struct Sources {
+        const Char16 *itsVertex, *itsFragment;
+        unsigned int itsAttributeCount;
+        const AttributeBinding *itsAttributes;
+    };
+    static const Sources theSources[kFrameProgramCount] = {
+        {u"Kesmor-Color.vs", u"Kesmor-ColorLight.fs", 2, kColorAttributes},
+        {u"Kesmor-HueBlend.vs", u"Kesmor-HueBlendLight.fs", 3, kHueBlendAttributes},
+        {u"Kesmor-FlatLight.vs", u"Kesmor-FlatLight.fs", 2, kColorAttributes},
+    };
+    for (int k = 0; k < kFrameProgramCount; k++) {
+        LightProgramGL &p = g->itsLightPrograms[k];
+        const Sources &s = theSources[k];
+        if (SetUpShaderProgram(
+                &p.itsProgram, s.itsVertex, s.itsFragment, s.itsAttributeCount, s.itsAttributes)
+            == nullptr)
+            LookUpUniformLocations(p.itsProgram, &p.itsUniforms);
+    }
+}
+
+void SetUpLightFrame(GraphicsDataGL *g)
+{
+    WindowBuffersGL *b = &g->itsWindowBuffers;
     if (b->itsLightTubeBuffer != 0)
         return;
+    SetUpLightPrograms(g);
     glGenBuffers(1, &b->itsLightTubeBuffer);
     MakeLightTubeVBO(b->itsLightTubeBuffer);
     GLuint theArrays[2];
@@ -309,7 +341,7 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
     }
 
     if (ChooseLightDetail(&b->itsDetail, IsPictureMoving(md), aRefreshRate)) {
-        SetUpLightTube(b);
+        SetUpLightFrame(&md->itsGraphics);
         b->itsLightMeshes = true;
         ErrorText theError = RenderFrame(md, aWidth, aHeight);
         b->itsLightMeshes = false;
@@ -404,6 +436,22 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
     return theError;
 }
 
+GLuint GetFrameProgram(
+    const GraphicsDataGL *g, FrameProgram aKind, const UniformLocationsGL **aUniforms)
+{
+    const LightProgramGL &p = g->itsLightPrograms[aKind];
+    if (g->itsWindowBuffers.itsLightMeshes && p.itsProgram != 0) {
+        *aUniforms = &p.itsUniforms;
+        return p.itsProgram;
+    }
+    if (aKind == FrameProgramHueBlend) {
+        *aUniforms = &g->itsHueBlendUniforms;
+        return g->itsHueBlendProgram;
+    }
+    *aUniforms = &g->itsColorUniforms;
+    return g->itsColorProgram;
+}
+
 FrameKind GetLastWindowFrameKind(const ModelData *md)
 {
     return md->itsGraphics.itsWindowBuffers.itsDetail.itsLastKind;
@@ -433,4 +481,10 @@ void ShutDownWindowBuffers(ModelData *md)
         glDeleteVertexArrays(2, theArrays);
     }
     b->itsLightTubeBuffer = b->itsLightTubeArray = b->itsLightTubeArrayWithWeights = 0;
+    for (LightProgramGL &p : md->itsGraphics.itsLightPrograms) {
+        if (p.itsProgram != 0)
+            glDeleteProgram(p.itsProgram);
+        p.itsProgram = 0;
+        ClearUniformLocations(&p.itsUniforms);
+    }
 }

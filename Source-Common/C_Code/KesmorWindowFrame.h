@@ -5,7 +5,8 @@
 // not before the first frame) and resolved onto the window. While the
 // picture moves on a renderer that cannot keep the pace at full detail, the
 // frame is drawn straight onto the window, without multisampling and with
-// the lighter tube and ball; the frame after the motion ends is full again.
+// the lighter tube and nodes and cheaper programs (flat surfaces lit at
+// their vertices); the frame after the motion ends is full again.
 // While only the first maze's ball pulses, the kept picture is reused and
 // just the ball is drawn again. The window's frames alone show the hint and
 // the blink (KesmorHighlights.h); between two of their flashes the kept
@@ -13,6 +14,8 @@
 #pragma once
 
 #include "KesmorModelData.h"
+
+#include <epoxy/gl.h>
 
 // The picture turns, is dragged, or moves by the keys (a glide, a turn):
 // what the lighter detail is for.
@@ -24,6 +27,20 @@ bool IsPictureMoving(const ModelData *md);
 // aMultisamplingWanted: whether the full picture is antialiased.
 ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
     double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
+
+// The programs the parts of a frame are drawn with.
+typedef enum : int {
+    FrameProgramColor = 0,  // one colour, curved: tracks, nodes, the ball, the hint
+    FrameProgramHueBlend,  // the w tracks
+    FrameProgramFlat,  // one colour, flat: the box's walls, the goal's frame
+    kFrameProgramCount
+} FrameProgram;
+
+// The program for aKind in the frame being drawn, and where its uniforms
+// are: the moving picture's own where it has one, else the full picture's
+// (whose colour program draws the flat surfaces as well).
+GLuint GetFrameProgram(
+    const GraphicsDataGL *g, FrameProgram aKind, const UniformLocationsGL **aUniforms);
 
 // What the last RenderWindowFrame drew.
 FrameKind GetLastWindowFrameKind(const ModelData *md);

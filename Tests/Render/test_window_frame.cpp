@@ -455,7 +455,16 @@ TEST_F(WindowFrameTest, ShutDownDeletesTheWindowsBuffersAndCanBeRepeated)
     const WindowBuffersGL b = md->itsGraphics.itsWindowBuffers;
     ASSERT_NE(b.itsFramebuffer, 0u);
     ASSERT_NE(b.itsLightTubeBuffer, 0u);
+    GLuint thePrograms[kFrameProgramCount];
+    for (int k = 0; k < kFrameProgramCount; k++) {
+        thePrograms[k] = md->itsGraphics.itsLightPrograms[k].itsProgram;
+        ASSERT_TRUE(glIsProgram(thePrograms[k])) << k;
+    }
     ShutDownGraphics(md.get());
+    for (int k = 0; k < kFrameProgramCount; k++) {
+        EXPECT_FALSE(glIsProgram(thePrograms[k])) << k;
+        EXPECT_EQ(md->itsGraphics.itsLightPrograms[k].itsProgram, 0u) << k;
+    }
     EXPECT_FALSE(glIsFramebuffer(b.itsFramebuffer));
     EXPECT_FALSE(glIsRenderbuffer(b.itsColorBuffer));
     EXPECT_FALSE(glIsBuffer(b.itsLightTubeBuffer));
