@@ -41,6 +41,13 @@ struct FakeSceneLog {
         auto theEntry = itsCalls.find(aMethod);
         return theEntry != itsCalls.end() ? theEntry->second : 0;
     }
+    // Calls on threads other than the main thread: the display link's.
+    int linkCalls(const std::string &aMethod) const
+    {
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        auto theEntry = itsLinkCalls.find(aMethod);
+        return theEntry != itsLinkCalls.end() ? theEntry->second : 0;
+    }
     std::vector<PixelPair> frameSizes() const
     {
         std::lock_guard<std::mutex> theGuard(itsLock);
@@ -55,6 +62,7 @@ struct FakeSceneLog {
 
     mutable std::mutex itsLock;
     std::map<std::string, int> itsCalls;
+    std::map<std::string, int> itsLinkCalls;
     std::vector<std::string> itsFaults;
     std::vector<PixelPair> itsFrameSizes;  // renderWindowFrame's, in order
     std::function<void(PixelPair)> itsLinkFrameHook;
@@ -94,7 +102,7 @@ public:
             std::lock_guard<std::mutex> theGuard(itsLog->itsLock);
             itsLog->itsFrameSizes.push_back({aWidth, aHeight});
             itsLastFrame = {aWidth, aHeight};
-            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            if (!OnMainThread())
                 theHook = itsLog->itsLinkFrameHook;
         }
         if (theHook)
@@ -124,6 +132,10 @@ public:
     bool simulationWantsUpdates(ModelData *md) override
     {
         note("simulationWantsUpdates", md, false);
+        if (!md->itsWantsUpdates && !OnMainThread()) {
+            std::lock_guard<std::mutex> theGuard(itsLog->itsLock);
+            itsLog->itsLinkCalls["simulationWantsUpdates declined"]++;
+        }
         return md->itsWantsUpdates;
     }
     void simulationUpdate(ModelData *md, double) override
@@ -153,6 +165,11 @@ public:
     }
 
 private:
+    static bool OnMainThread()
+    {
+        return QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+
     void note(const char *aMethod, ModelData *md, bool aNeedsContext)
     {
         std::string theFault;
@@ -165,6 +182,8 @@ private:
             theFault += " without the view's context current";
         std::lock_guard<std::mutex> theGuard(itsLog->itsLock);
         itsLog->itsCalls[aMethod]++;
+        if (!OnMainThread())
+            itsLog->itsLinkCalls[aMethod]++;
         if (!theFault.empty())
             itsLog->itsFaults.push_back(aMethod + theFault);
     }

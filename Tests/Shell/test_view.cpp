@@ -115,13 +115,16 @@ TEST_F(SceneView, CallsEachSceneMethodWithTheModelLockedAndGLOnesWithItsContextC
 
 TEST_F(SceneView, AParkedLinkWakesWhenTheSceneWantsFramesAgain)
 {
+    setWantsUpdates(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return updates() > 0; }, 30000));
+    // Declined twice in one tick, whether to draw and whether to stay awake:
+    // the link parks after it.
     setWantsUpdates(false);
-    const uint64_t theTicks = itsView->animationTicks();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return itsLog->linkCalls("simulationWantsUpdates declined") >= 2; }, 30000));
     const unsigned int theUpdates = updates();
-    ASSERT_EQ(theUpdates, 0u) << "the link stepped a scene that wanted nothing";
     setWantsUpdates(true);  // the unlock asks the scene and wakes the link
-    EXPECT_TRUE(ProcessEventsUntil([&] { return updates() > 0; }, 30000));
-    EXPECT_GT(itsView->animationTicks(), theTicks);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return updates() > theUpdates; }, 30000));
 }
 
 // The display link draws all the time while the main thread resizes the
