@@ -86,6 +86,12 @@ double GetLevelHue(unsigned int aMazeSize, double aW);
 double GetWStepLength(unsigned int aMazeSize, double a4DShear);
 double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear);
 
+// The 24 rotations that map each axis onto an axis, each as q and −q.
+extern const Isometry AxisAlignedOrientations[48];
+// The entry of AxisAlignedOrientations nearest to anOrientation (the largest
+// four-component dot product; the first of equals), and that dot product.
+double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest);
+
 // How far, in pixels of a view of aWidth × aHeight, the maze's furthest-moving
 // point travels on the screen while its orientation turns from aFrom to aTo:
 // the nodes' motion, widened by the ball's and the goal's size around them.

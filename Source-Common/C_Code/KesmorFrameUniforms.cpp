@@ -2,7 +2,6 @@
 // The per-draw uniforms: program, placement matrices, light evaluators.
 #include "KesmorFrameUniforms.h"
 
-#include "KesmorGraphics.h"
 #include "TarvexMatrices.h"
 
 const Vector4 kDiffuseLightDirection = {-0.27, 0.27, -0.92, 0.0};
@@ -18,6 +17,19 @@ void SetUniformMatrix(GLint aLocation, const Matrix4 aMatrix)
 }
 
 }  // namespace
+
+void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations)
+{
+    UniformLocationsGL &L = *aLocations;
+    L.itsModelViewMatrix = glGetUniformLocation(aProgram, "uniModelViewMatrix");
+    L.itsModelViewProjectionMatrix = glGetUniformLocation(aProgram, "uniModelViewProjectionMatrix");
+    L.itsDiffuseEvaluator = glGetUniformLocation(aProgram, "uniDiffuseEvaluator");
+    L.itsSpecularEvaluator = glGetUniformLocation(aProgram, "uniSpecularEvaluator");
+    L.itsScaleFactors = glGetUniformLocation(aProgram, "uniScaleFactors");
+    L.itsColor = glGetUniformLocation(aProgram, "uniColor");
+    L.itsHueA = glGetUniformLocation(aProgram, "uniHueA");
+    L.itsHueB = glGetUniformLocation(aProgram, "uniHueB");
+}
 
 UniformLocationsGL UseProgram(GLuint aProgram, const UniformLocationsGL &aLinked)
 {

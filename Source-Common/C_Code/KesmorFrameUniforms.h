@@ -12,6 +12,10 @@
 
 #include <epoxy/gl.h>
 
+// The locations of the uniforms the drawing sets, asked of GL by name; for a
+// name that is no program GL answers −1 and records GL_INVALID_VALUE.
+void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations);
+
 // Makes aProgram current and gives its uniforms' locations: aLinked, those
 // looked up when it was linked. Before the programs are made (aProgram 0) GL
 // is asked by name instead, which records the bad name for the frame to report.

@@ -3,6 +3,7 @@
 #include "KesmorGraphics.h"
 
 #include "KesmorBall.h"
+#include "KesmorFrameUniforms.h"
 #include "KesmorLevelPalette.h"
 #include "KesmorMeshes.h"
 #include "KesmorWindowFrame.h"
@@ -229,19 +230,6 @@ ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities)
     aCapabilities->itsAnisotropicFilteringAvailable = theAnisotropyFound;
 
     return GetOpenGLErrorText();
-}
-
-void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations)
-{
-    UniformLocationsGL &L = *aLocations;
-    L.itsModelViewMatrix = glGetUniformLocation(aProgram, "uniModelViewMatrix");
-    L.itsModelViewProjectionMatrix = glGetUniformLocation(aProgram, "uniModelViewProjectionMatrix");
-    L.itsDiffuseEvaluator = glGetUniformLocation(aProgram, "uniDiffuseEvaluator");
-    L.itsSpecularEvaluator = glGetUniformLocation(aProgram, "uniSpecularEvaluator");
-    L.itsScaleFactors = glGetUniformLocation(aProgram, "uniScaleFactors");
-    L.itsColor = glGetUniformLocation(aProgram, "uniColor");
-    L.itsHueA = glGetUniformLocation(aProgram, "uniHueA");
-    L.itsHueB = glGetUniformLocation(aProgram, "uniHueB");
 }
 
 void ClearUniformLocations(UniformLocationsGL *aLocations)

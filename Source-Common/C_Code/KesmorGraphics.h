@@ -18,9 +18,6 @@ bool CanDeferGraphicsSetUp(ModelData *md);
 void ShutDownGraphics(ModelData *md);
 void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics);
 
-// The locations of the uniforms the drawing sets, asked of GL by name; for a
-// name that is no program GL answers −1 and records GL_INVALID_VALUE.
-void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations);
 // Every location −1, with no GL call.
 void ClearUniformLocations(UniformLocationsGL *aLocations);
 

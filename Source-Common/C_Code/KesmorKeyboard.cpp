@@ -2,8 +2,8 @@
 // The ball keys' glide and the turn keys' eased turn.
 #include "KesmorKeyboard.h"
 
-#include "KesmorMouse.h"
-#include "KesmorSimulation.h"
+#include "KesmorAnimations.h"
+#include "KesmorFrameMatrices.h"
 #include "KesmorSlider.h"
 #include "TarvexRotations.h"
 

@@ -5,9 +5,9 @@
 // sequence of random() values always gives the same maze, ball and goal.
 #include "KesmorMaze.h"
 
+#include "KesmorAnimations.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorProgress.h"
-#include "KesmorSimulation.h"
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
 #include "TarvexRandom.h"

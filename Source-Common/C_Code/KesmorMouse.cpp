@@ -3,9 +3,9 @@
 // trackball, and what a turning drag leaves behind when it ends.
 #include "KesmorMouse.h"
 
+#include "KesmorAnimations.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorKeyboard.h"
-#include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
@@ -15,9 +15,6 @@
 
 namespace {
 
-const double kHalf = 0.5;
-const double kRoot = 0.7071067811865476;  // 1/√2
-
 // Faster spins than this (4 radians per second) are hard to follow.
 const double kMaxDragVelocity = 2.0;
 
@@ -26,63 +23,6 @@ const double kMaxDragVelocity = 2.0;
 const double kSnapScore = 0.999;
 
 }  // namespace
-
-// Pairs q, −q. The order only matters for ties, which never reach kSnapScore.
-const Isometry AxisAlignedOrientations[48] = {
-    // the identity
-    {1.0, 0.0, 0.0, 0.0},
-    {-1.0, 0.0, 0.0, 0.0},
-    // thirds of a turn about the diagonals
-    {kHalf, -kHalf, -kHalf, -kHalf},
-    {-kHalf, kHalf, kHalf, kHalf},
-    {kHalf, -kHalf, -kHalf, kHalf},
-    {-kHalf, kHalf, kHalf, -kHalf},
-    {kHalf, -kHalf, kHalf, -kHalf},
-    {-kHalf, kHalf, -kHalf, kHalf},
-    {kHalf, -kHalf, kHalf, kHalf},
-    {-kHalf, kHalf, -kHalf, -kHalf},
-    {kHalf, kHalf, -kHalf, -kHalf},
-    {-kHalf, -kHalf, kHalf, kHalf},
-    {kHalf, kHalf, -kHalf, kHalf},
-    {-kHalf, -kHalf, kHalf, -kHalf},
-    {kHalf, kHalf, kHalf, -kHalf},
-    {-kHalf, -kHalf, -kHalf, kHalf},
-    {kHalf, kHalf, kHalf, kHalf},
-    {-kHalf, -kHalf, -kHalf, -kHalf},
-    // half turns about the axes z, x, y
-    {0.0, 1.0, 0.0, 0.0},
-    {0.0, -1.0, 0.0, 0.0},
-    {0.0, 0.0, 1.0, 0.0},
-    {0.0, 0.0, -1.0, 0.0},
-    {0.0, 0.0, 0.0, 1.0},
-    {0.0, 0.0, 0.0, -1.0},
-    // quarter turns about the axes
-    {kRoot, -kRoot, 0.0, 0.0},
-    {-kRoot, kRoot, 0.0, 0.0},
-    {kRoot, kRoot, 0.0, 0.0},
-    {-kRoot, -kRoot, 0.0, 0.0},
-    {kRoot, 0.0, -kRoot, 0.0},
-    {-kRoot, 0.0, kRoot, 0.0},
-    {kRoot, 0.0, kRoot, 0.0},
-    {-kRoot, 0.0, -kRoot, 0.0},
-    {kRoot, 0.0, 0.0, -kRoot},
-    {-kRoot, 0.0, 0.0, kRoot},
-    {kRoot, 0.0, 0.0, kRoot},
-    {-kRoot, 0.0, 0.0, -kRoot},
-    // half turns about the diagonals of the faces
-    {0.0, kRoot, -kRoot, 0.0},
-    {0.0, -kRoot, kRoot, 0.0},
-    {0.0, kRoot, kRoot, 0.0},
-    {0.0, -kRoot, -kRoot, 0.0},
-    {0.0, kRoot, 0.0, -kRoot},
-    {0.0, -kRoot, 0.0, kRoot},
-    {0.0, kRoot, 0.0, kRoot},
-    {0.0, -kRoot, 0.0, -kRoot},
-    {0.0, 0.0, kRoot, -kRoot},
-    {0.0, 0.0, -kRoot, kRoot},
-    {0.0, 0.0, kRoot, kRoot},
-    {0.0, 0.0, -kRoot, -kRoot},
-};
 
 Vector4 MouseLocationToViewPoint(MouseLocation aLocation)
 {
@@ -119,22 +59,6 @@ Vector4 GetTrackballPoint(Vector4 aViewPoint)
     if (rho < 1.0)
         return {u, v, -std::sqrt(1.0 - rho * rho), 1.0};  // the hemisphere facing the viewer
     return {u / rho, v / rho, 0.0, 1.0};
-}
-
-double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest)
-{
-    const Isometry &q = anOrientation;
-    *aNearest = {1.0, 0.0, 0.0, 0.0};
-    double theBestScore = 0.0;
-    for (const Isometry &theEntry : AxisAlignedOrientations) {
-        const double theScore =
-            theEntry.a * q.a + theEntry.b * q.b + theEntry.c * q.c + theEntry.d * q.d;
-        if (theScore > theBestScore) {
-            *aNearest = theEntry;
-            theBestScore = theScore;
-        }
-    }
-    return theBestScore;
 }
 
 namespace {

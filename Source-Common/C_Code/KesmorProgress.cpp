@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorProgress.h"
 
-#include "KesmorSlider.h"
+#include "TarvexRumble.h"
+#include "TarvexSound.h"
 
 #include <cstring>
 
@@ -230,4 +231,16 @@ bool NoteModelChange(ModelData *md, double aNow)
         || theNow.itsBallIsGliding != theSeen.itsBallIsGliding;
     theSeen = theNow;
     return theChanged;
+}
+
+void SolveIfBallIsOnGoal(ModelData *md)
+{
+    const MazePoint &p = md->itsSlider.itsNode;
+    const MazePoint &theGoal = md->itsGoal;
+    if (!md->itsMazeIsSolved && md->itsSlider.itsPlacement == SliderAtNode && p.x == theGoal.x
+        && p.y == theGoal.y && p.z == theGoal.z && p.w == theGoal.w) {
+        md->itsMazeIsSolved = true;
+        PlaySound(u"MazeSolved.mid");
+        PlayRumble(kSolvedRumbleMilliseconds);
+    }
 }

@@ -12,8 +12,6 @@
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
-#include "TarvexRumble.h"
-#include "TarvexSound.h"
 
 #include <cmath>
 
@@ -238,18 +236,6 @@ void ReleaseSlider(ModelData *md)
     NoteBallPlace(md);
     // Only here: passing through the goal during a drag does not count.
     SolveIfBallIsOnGoal(md);
-}
-
-void SolveIfBallIsOnGoal(ModelData *md)
-{
-    const MazePoint &p = md->itsSlider.itsNode;
-    const MazePoint &theGoal = md->itsGoal;
-    if (!md->itsMazeIsSolved && md->itsSlider.itsPlacement == SliderAtNode && p.x == theGoal.x
-        && p.y == theGoal.y && p.z == theGoal.z && p.w == theGoal.w) {
-        md->itsMazeIsSolved = true;
-        PlaySound(u"MazeSolved.mid");
-        PlayRumble(kSolvedRumbleMilliseconds);
-    }
 }
 
 void Set4DShearFactor(ModelData *md, double aFactor)
