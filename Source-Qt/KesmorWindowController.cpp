@@ -366,10 +366,11 @@ bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
     if (md->itsMazeSize < 2)
         return false;
     // A glide in progress lands before the command acts: it does not hold the ball here.
-    const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
     if (theCommand == "restartMaze")
         return p.itsPathLength > 1 || md->itsMazeIsSolved || p.itsAssisted;
-    const bool theGlides = md->itsKeyboardMotion.itsBallIsGliding;
+    const bool theGlides = md->itsGestures.itsKeyboardMotion.itsBallIsGliding;
     if (theCommand == "undoMove")
         return (p.itsPathCursor > 0 || theGlides) && !theDragged;
     if (theCommand == "redoMove")

@@ -21,7 +21,7 @@ bool IsLitAt(double anElapsedTime, double aDuration)
 bool StartHint(ModelData *md)
 {
     if (md->itsMazeSize < 2 || md->itsMazeIsSolved || md->itsSlider.itsPlacement != SliderAtNode
-        || md->itsDragInProgress || md->itsKeyboardMotion.itsBallIsGliding)
+        || md->itsGestures.itsDragInProgress || md->itsGestures.itsKeyboardMotion.itsBallIsGliding)
         return false;
     unsigned int d;
     bool theForward;

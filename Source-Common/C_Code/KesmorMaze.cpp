@@ -70,17 +70,17 @@ void SetUpModelData(ModelData *md)
     md->itsSpinIsTheStartingOne = true;
 
     md->itsInertia = true;
-    md->itsDragInProgress = false;
-    md->itsDragType = DragNone;
-    md->itsPrevDragPoint = {0.0, 0.0, 0.0, 1.0};
-    md->itsPrevDragTime = 0.0;
-    md->itsDragVelocity = {0.0, 0.0, 0.0};
+    md->itsGestures.itsDragInProgress = false;
+    md->itsGestures.itsDragType = DragNone;
+    md->itsGestures.itsPrevDragPoint = {0.0, 0.0, 0.0, 1.0};
+    md->itsGestures.itsPrevDragTime = 0.0;
+    md->itsGestures.itsDragVelocity = {0.0, 0.0, 0.0};
 
     md->itsSimulation = SimulationNone;
     md->itsSimulationElapsedTime = 0.0;
     md->itsMazeIsSolved = false;  // read at every unlock, before the first maze too
 
-    md->itsKeyboardMotion = KeyboardMotion {};
+    md->itsGestures.itsKeyboardMotion = KeyboardMotion {};
     md->itsProgress = GameProgress {};
     md->itsProgressSeen = ProgressSeen {};
     md->itsHighlights = Highlights {};
@@ -155,8 +155,8 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     md->itsSlider = {SliderAtNode, a, 0, 0.0f};
     md->itsGoal = b;
     // A glide of the old ball has nowhere to go in the new maze.
-    md->itsKeyboardMotion.itsBallIsGliding = false;
-    md->itsKeyboardMotion.itsHasNextBallKey = false;
+    md->itsGestures.itsKeyboardMotion.itsBallIsGliding = false;
+    md->itsGestures.itsKeyboardMotion.itsHasNextBallKey = false;
 
     if (!gFirstMazeMade) {
         SimulationEnd(md);

@@ -149,6 +149,18 @@ typedef struct {
     double itsTurnElapsedTime;  // seconds
 } KeyboardMotion;
 
+// What the hand and the keys have under way: a drag, and the glide and turn
+// the keys set going. Under the model lock with the rest: the mouse, the keys
+// and the frame's step share it.
+typedef struct {
+    bool itsDragInProgress;
+    DragType itsDragType;
+    Vector4 itsPrevDragPoint;  // the mouse's last point in view space
+    double itsPrevDragTime;  // seconds
+    Vector3 itsDragVelocity;  // measured during a rotating drag
+    KeyboardMotion itsKeyboardMotion;
+} GestureData;
+
 // The moves and the clock of the maze being played (KesmorProgress.h).
 #define MAX_PROGRESS_PATH 4096
 typedef struct {
@@ -217,18 +229,12 @@ typedef struct ModelData {
     // or key has touched the maze since, so it may be drawn at a lower rate.
     bool itsSpinIsTheStartingOne;
 
-    bool itsDragInProgress;
-    DragType itsDragType;
-    Vector4 itsPrevDragPoint;  // the mouse's last point in view space
-    double itsPrevDragTime;  // seconds
-    Vector3 itsDragVelocity;  // measured during a rotating drag
-
     SimulationType itsSimulation;
     double itsSimulationElapsedTime;  // seconds since a simulation began or ended
 
     bool itsMazeIsSolved;
 
-    KeyboardMotion itsKeyboardMotion;
+    GestureData itsGestures;
     GameProgress itsProgress;
     ProgressSeen itsProgressSeen;  // the shell's: the panel's last state
     Highlights itsHighlights;

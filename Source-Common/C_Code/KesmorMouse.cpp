@@ -89,10 +89,10 @@ bool RayHitsSlider(ModelData *md, const HitTestRay &aRay)
 void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
 {
     FinishKeyboardMotion(md);  // the hand takes over from the keys
-    md->itsDragInProgress = true;
+    md->itsGestures.itsDragInProgress = true;
     const Vector4 p = MouseLocationToViewPoint(aLocation);
-    md->itsPrevDragPoint = p;
-    md->itsPrevDragTime = aTime;
+    md->itsGestures.itsPrevDragPoint = p;
+    md->itsGestures.itsPrevDragTime = aTime;
     md->itsAngularVelocity = {0.0, 0.0, 0.0};  // a touch stops the spin at once
     md->itsSpinIsTheStartingOne = false;
 
@@ -105,31 +105,31 @@ void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
 
     if (theHit) {
         SimulationSliderGrabbed(md);
-        md->itsDragType = DragSlider;
+        md->itsGestures.itsDragType = DragSlider;
     } else {
-        md->itsDragVelocity = {0.0, 0.0, 0.0};
-        md->itsDragType = DragRotate;
+        md->itsGestures.itsDragVelocity = {0.0, 0.0, 0.0};
+        md->itsGestures.itsDragType = DragRotate;
     }
     md->itsRedrawNeeded = true;
 }
 
 void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
 {
-    if (!md->itsDragInProgress)
+    if (!md->itsGestures.itsDragInProgress)
         return;
 
     const Vector4 p = MouseLocationToViewPoint(aLocation);
-    const double dt = aTime - md->itsPrevDragTime;
-    md->itsPrevDragTime = aTime;
+    const double dt = aTime - md->itsGestures.itsPrevDragTime;
+    md->itsGestures.itsPrevDragTime = aTime;
     if (dt <= 0.0)
         return;  // no velocity can be measured from it
 
-    switch (md->itsDragType) {
+    switch (md->itsGestures.itsDragType) {
         case DragSlider:
             DragSliderFromNode(md, &p);
             break;
         case DragRotate: {
-            const Vector4 a = GetTrackballPoint(md->itsPrevDragPoint);
+            const Vector4 a = GetTrackballPoint(md->itsGestures.itsPrevDragPoint);
             const Vector4 b = GetTrackballPoint(p);
             Vector4 theAxis;
             CrossProduct(&a, &b, &theAxis);
@@ -142,10 +142,11 @@ void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
             const Isometry theDelta = {
                 std::cos(h), theSin * theAxis.z, theSin * theAxis.x, theSin * theAxis.y};
             const double theRate = h / dt;
-            md->itsDragVelocity = {theRate * theAxis.z, theRate * theAxis.x, theRate * theAxis.y};
+            md->itsGestures.itsDragVelocity = {
+                theRate * theAxis.z, theRate * theAxis.x, theRate * theAxis.y};
             ComposeIsometries(
                 GeometrySpherical, &md->itsOrientation, &theDelta, &md->itsOrientation);
-            md->itsPrevDragPoint = p;
+            md->itsGestures.itsPrevDragPoint = p;
             break;
         }
         default:
@@ -156,15 +157,15 @@ void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
 
 void HandleMouseUp(ModelData *md)
 {
-    if (!md->itsDragInProgress)
+    if (!md->itsGestures.itsDragInProgress)
         return;
 
-    switch (md->itsDragType) {
+    switch (md->itsGestures.itsDragType) {
         case DragSlider:
             ReleaseSlider(md);
             break;
         case DragRotate: {
-            Vector3 &v = md->itsDragVelocity;
+            Vector3 &v = md->itsGestures.itsDragVelocity;
             const double theLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
             if (theLength > kMaxDragVelocity) {
                 const double theFactor = kMaxDragVelocity / theLength;
@@ -186,7 +187,7 @@ void HandleMouseUp(ModelData *md)
             break;
     }
 
-    md->itsDragInProgress = false;
-    md->itsDragType = DragNone;
+    md->itsGestures.itsDragInProgress = false;
+    md->itsGestures.itsDragType = DragNone;
     md->itsRedrawNeeded = true;
 }

@@ -54,8 +54,8 @@ double SimulationFrameInterval(
     // Whatever the player set going, and every timed animation, keeps the
     // display's rate. A redraw request made elsewhere wakes the link sooner;
     // the one a light frame leaves for the frame after it waits its turn.
-    if (!md->itsSpinIsTheStartingOne || md->itsSimulation != SimulationNone || md->itsDragInProgress
-        || KeyboardMotionIsRunning(md))
+    if (!md->itsSpinIsTheStartingOne || md->itsSimulation != SimulationNone
+        || md->itsGestures.itsDragInProgress || KeyboardMotionIsRunning(md))
         return theRefresh;
 
     const Vector3 &v = md->itsAngularVelocity;

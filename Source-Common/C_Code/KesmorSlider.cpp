@@ -52,7 +52,7 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
         return;
 
     Vector4 theMotion;
-    SubtractVector4(aMousePoint, &md->itsPrevDragPoint, &theMotion);
+    SubtractVector4(aMousePoint, &md->itsGestures.itsPrevDragPoint, &theMotion);
     if (Length3D(&theMotion) <= kDragThreshold)
         return;
 
@@ -160,8 +160,8 @@ void DragSliderAlongEdge(ModelData *md, const Vector4 *aMousePoint)
         AssertionFailure(__FILE__, __LINE__, "DragSliderAlongEdge", "Maze size must be at least 2");
 
     Vector4 theMotion;
-    SubtractVector4(aMousePoint, &md->itsPrevDragPoint, &theMotion);
-    CopyVector4(&md->itsPrevDragPoint, aMousePoint);
+    SubtractVector4(aMousePoint, &md->itsGestures.itsPrevDragPoint, &theMotion);
+    CopyVector4(&md->itsGestures.itsPrevDragPoint, aMousePoint);
 
     SliderPosition &theSlider = md->itsSlider;
     const MazePoint &p = theSlider.itsNode;

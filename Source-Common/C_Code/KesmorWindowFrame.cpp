@@ -210,7 +210,8 @@ bool IsPictureMoving(const ModelData *md)
 {
     // Written as != so that a component that is not a number counts as turning.
     return md->itsAngularVelocity.x != 0.0 || md->itsAngularVelocity.y != 0.0
-        || md->itsAngularVelocity.z != 0.0 || md->itsDragInProgress || KeyboardMotionIsRunning(md);
+        || md->itsAngularVelocity.z != 0.0 || md->itsGestures.itsDragInProgress
+        || KeyboardMotionIsRunning(md);
 }
 
 namespace {

@@ -322,11 +322,11 @@ TEST_F(SpinPacing, EverythingButTheUntouchedStartingSpinKeepsTheDisplaysRate)
         {"a touch and a throw",
             [](ModelData *m) {
                 HandleMouseDown(m, {0.0f, 0.0f, 1024.0f, 1024.0f}, 0.0);
-                m->itsDragInProgress = false;
+                m->itsGestures.itsDragInProgress = false;
                 m->itsRedrawNeeded = false;  // as the next frame leaves it
                 m->itsAngularVelocity = {0.02, -0.02, 0.02};
             }},
-        {"a drag", [](ModelData *m) { m->itsDragInProgress = true; }},
+        {"a drag", [](ModelData *m) { m->itsGestures.itsDragInProgress = true; }},
         {"the pulse", [](ModelData *m) { SimulationBegin(m, SimulationPulseSlider); }},
         {"the goal's flash", [](ModelData *m) { SimulationBegin(m, SimulationFlashGoal); }},
         {"a key's turn, still running", [](ModelData *m) { HandleTurnKey(m, TurnKeyRight); }},

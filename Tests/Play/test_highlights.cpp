@@ -58,13 +58,14 @@ TEST_F(Highlight, AHintIsRefusedWithoutAMazeOnASolvedMazeOnTheGoalOrWhileTheBall
         {"no maze", [](ModelData *md) { md->itsMazeSize = 0; }},
         {"solved", [](ModelData *md) { md->itsMazeIsSolved = true; }},
         {"on the goal", [](ModelData *md) { md->itsSlider.itsNode = md->itsGoal; }},
-        {"dragged", [](ModelData *md) { md->itsDragInProgress = true; }},
+        {"dragged", [](ModelData *md) { md->itsGestures.itsDragInProgress = true; }},
         {"on an edge",
             [](ModelData *md) {
                 md->itsSlider.itsPlacement = SliderOnEdge;
                 md->itsSlider.itsDistance = 0.5f;
             }},
-        {"gliding", [](ModelData *md) { md->itsKeyboardMotion.itsBallIsGliding = true; }},
+        {"gliding",
+            [](ModelData *md) { md->itsGestures.itsKeyboardMotion.itsBallIsGliding = true; }},
     };
     for (const auto &c : theRefusals) {
         SetUp();
@@ -114,7 +115,7 @@ TEST_F(Highlight, AHintNamesTheNextTrackByItsLowerEndAndMarksTheSolveAsHelped)
 TEST_F(Highlight, TheBlinkIsRefusedOnlyWithoutAMaze)
 {
     md->itsMazeIsSolved = true;
-    md->itsDragInProgress = true;
+    md->itsGestures.itsDragInProgress = true;
     EXPECT_TRUE(StartBallAndGoalBlink(md.get()));
     EXPECT_TRUE(BallAndGoalAreLit(md.get()));
     EXPECT_FALSE(md->itsProgress.itsAssisted) << "finding the ball is no help with the way";

@@ -198,10 +198,10 @@ TEST_F(WindowFrameTest, ADragIsAMotionAsWellAsASpin)
 {
     MakeScene(5);
     FullFramesTaking(kSlow);
-    md->itsDragInProgress = true;
+    md->itsGestures.itsDragInProgress = true;
     WindowFrame(kSlow);
     EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
-    md->itsDragInProgress = false;
+    md->itsGestures.itsDragInProgress = false;
     WindowFrame(kSlow);
     EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
 }

@@ -280,7 +280,7 @@ TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
     MazePoint theStart = WithModel([](ModelData *md) { return md->itsSlider.itsNode; });
     QPointF theBall = BallOnScreen(), theGoal = OnScreen(theTarget.itsGridPoint);
     SendMouse(QEvent::MouseButtonPress, theBall, Qt::LeftButton);
-    EXPECT_EQ(WithModel([](ModelData *md) { return md->itsDragType; }), DragSlider);
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->itsGestures.itsDragType; }), DragSlider);
     // Along the edge's picture and a little past its end, as a player would.
     for (int i = 1; i <= 24; i++)
         SendMouse(QEvent::MouseMove, theBall + (theGoal - theBall) * (i / 20.0), Qt::LeftButton);
