@@ -99,6 +99,16 @@ private:
     GLuint itsRenderbuffers[3] = {0, 0, 0};
 };
 
+// The GL record beside each scene, as a view keeps one beside its context.
+GraphicsDataGL *SceneGraphics(const ModelData *md)
+{
+    static std::map<const ModelData *, std::unique_ptr<GraphicsDataGL>> theRecords;
+    std::unique_ptr<GraphicsDataGL> &theRecord = theRecords[md];
+    if (!theRecord)
+        theRecord = std::make_unique<GraphicsDataGL>();
+    return theRecord.get();
+}
+
 // One game state per maze size, turned off the axes as in play.
 ModelData *Scene(unsigned int aMazeSize)
 {
@@ -117,7 +127,8 @@ ModelData *Scene(unsigned int aMazeSize)
         const double a = 0.9, b = 0.2, c = 0.3, d = 0.25;
         const double theLength = std::sqrt(a * a + b * b + c * c + d * d);
         theScene->itsOrientation = {a / theLength, b / theLength, c / theLength, d / theLength};
-        if (ErrorText theError = SetUpGraphicsAsNeeded(theScene.get())) {
+        if (ErrorText theError =
+                SetUpGraphicsAsNeeded(theScene.get(), SceneGraphics(theScene.get()))) {
             std::fprintf(stderr, "GL set-up failed\n");
             (void)theError;
             std::exit(1);
@@ -413,21 +424,21 @@ GLuint Compile(GLenum aType, const char *aPrefix, const char *aSource)
 class Floor {
 public:
     explicit Floor(ModelData *md, unsigned int aWidth, unsigned int aHeight)
-        : itsGraphics(&md->itsGraphics)
+        : itsGraphics(SceneGraphics(md))
     {
         // Record what RenderFrame draws for this state and size.
         gRecorder = Recorder {};
-        gRecorder.itsGraphics = &md->itsGraphics;
+        gRecorder.itsGraphics = SceneGraphics(md);
         gRecorder.itsRecording = true;
         {
             // The programs' uniforms are looked up at link, so the recorder
             // hands out its own slots in their place while it records.
-            GraphicsDataGL *g = &md->itsGraphics;
+            GraphicsDataGL *g = SceneGraphics(md);
             const UniformLocationsGL theLinked[2] = {g->itsColorUniforms, g->itsHueBlendUniforms};
             g->itsColorUniforms = g->itsHueBlendUniforms = {SlotMV, SlotMVP, SlotDiffuse,
                 SlotSpecular, SlotScale, SlotColor, SlotHueA, SlotHueB};
             StubbedGL theStubs;
-            RenderFrame(md, aWidth, aHeight);
+            RenderFrame(md, SceneGraphics(md), aWidth, aHeight);
             g->itsColorUniforms = theLinked[0];
             g->itsHueBlendUniforms = theLinked[1];
         }
@@ -595,7 +606,7 @@ void BM_RenderFrame(benchmark::State &aState)
     ModelData *md = Scene(n);
     ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
     for (auto _ : aState) {
-        RenderFrame(md, W, W);
+        RenderFrame(md, SceneGraphics(md), W, W);
         theTarget.present();
     }
     aState.counters["fps"] =
@@ -615,7 +626,7 @@ void BM_FloorFrame(benchmark::State &aState)
     Floor theFloor(md, W, W);
 
     // The floor is only fair if it draws the same picture.
-    RenderFrame(md, W, W);
+    RenderFrame(md, SceneGraphics(md), W, W);
     theTarget.present();
     const std::vector<uint8_t> theGame = theTarget.read();
     theFloor.draw(W, W);
@@ -678,7 +689,7 @@ void BM_GameBesideFloor(benchmark::State &aState)
     ModelData *md = Scene(n);
     ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
     Floor theFloor(md, W, W);
-    RenderFrame(md, W, W);
+    RenderFrame(md, SceneGraphics(md), W, W);
     theTarget.present();
     theFloor.draw(W, W);
     theTarget.present();
@@ -687,7 +698,7 @@ void BM_GameBesideFloor(benchmark::State &aState)
         aState,
         [&] {
             return TimeFrame([&] {
-                RenderFrame(md, W, W);
+                RenderFrame(md, SceneGraphics(md), W, W);
                 theTarget.present();
             });
         },
@@ -727,7 +738,7 @@ void BM_SpinningBesideFloor(benchmark::State &aState)
         theLastFrame = TimeFrame([&] {
             SimulationUpdate(md, 1.0 / 60.0);
             glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
-            RenderWindowFrame(md, W, W, theLastFrame, 60.0, true);
+            RenderWindowFrame(md, SceneGraphics(md), W, W, theLastFrame, 60.0, true);
             glFinish();
         });
         return theLastFrame;
@@ -741,7 +752,8 @@ void BM_SpinningBesideFloor(benchmark::State &aState)
         aState,
         [&] {
             const double theFrame = theGameFrame();
-            theLightFrames += GetLastWindowFrameKind(md) == FrameKindLight ? 1.0 : 0.0;
+            theLightFrames +=
+                GetLastWindowFrameKind(SceneGraphics(md)) == FrameKindLight ? 1.0 : 0.0;
             return theFrame;
         },
         [&] {
@@ -774,14 +786,14 @@ void BM_PulseFrame(benchmark::State &aState)
     md->itsAngularVelocity = {0.0, 0.0, 0.0};
     md->itsSimulation = SimulationPulseSlider;
     md->itsSimulationElapsedTime = 0.0;
-    RenderWindowFrame(md, W, W, 0.0, 60.0, true);
+    RenderWindowFrame(md, SceneGraphics(md), W, W, 0.0, 60.0, true);
     glFinish();
     double thePulseFrames = 0.0;
     for (auto _ : aState) {
         SimulationUpdate(md, 1.0 / 60.0);
-        RenderWindowFrame(md, W, W, 0.0, 60.0, true);
+        RenderWindowFrame(md, SceneGraphics(md), W, W, 0.0, 60.0, true);
         glFinish();
-        thePulseFrames += GetLastWindowFrameKind(md) == FrameKindPulse ? 1.0 : 0.0;
+        thePulseFrames += GetLastWindowFrameKind(SceneGraphics(md)) == FrameKindPulse ? 1.0 : 0.0;
     }
     aState.counters["pulse"] = thePulseFrames / (double)aState.iterations();
     md->itsSimulation = SimulationNone;
@@ -798,7 +810,7 @@ void BM_RenderFrameOwnWork(benchmark::State &aState)
     ModelData *md = Scene(n);
     StubbedGL theStubs;
     for (auto _ : aState)
-        benchmark::DoNotOptimize(RenderFrame(md, 1024, 1024));
+        benchmark::DoNotOptimize(RenderFrame(md, SceneGraphics(md), 1024, 1024));
 }
 BENCHMARK(BM_RenderFrameOwnWork)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -812,7 +824,7 @@ void BM_RenderFrameStateCalls(benchmark::State &aState)
     ScreenTarget theTarget(1024, 1024);
     StubbedDraws theStubs;
     for (auto _ : aState)
-        benchmark::DoNotOptimize(RenderFrame(md, 1024, 1024));
+        benchmark::DoNotOptimize(RenderFrame(md, SceneGraphics(md), 1024, 1024));
 }
 BENCHMARK(BM_RenderFrameStateCalls)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -823,7 +835,7 @@ void BM_RenderFrameSubmit(benchmark::State &aState)
     ModelData *md = Scene(4);
     ScreenTarget theTarget(1024, 1024);
     for (auto _ : aState) {
-        RenderFrame(md, 1024, 1024);
+        RenderFrame(md, SceneGraphics(md), 1024, 1024);
         aState.PauseTiming();
         theTarget.present();
         aState.ResumeTiming();
@@ -871,7 +883,8 @@ void BM_Capture4096WithTIFF(benchmark::State &aState)
         theOrder.itsRowsRead = [&theEncoding](uint32_t aFirstRow, uint32_t aRowCount) {
             theEncoding.rowsAreFinal(aFirstRow, aRowCount);
         };
-        ErrorText theError = RenderFrameToBuffer(md, true, W, H, thePixels.get(), theOrder);
+        ErrorText theError =
+            RenderFrameToBuffer(md, SceneGraphics(md), true, W, H, thePixels.get(), theOrder);
         std::vector<uint8_t> theTIFF;
         if (theError != nullptr || !theEncoding.finish(&theTIFF)) {
             aState.SkipWithError("capture failed");
@@ -890,8 +903,7 @@ void BM_EncodeTIFF4096(benchmark::State &aState)
     ModelData *md = Scene(4);
     const uint32_t W = 4096, H = 4096;
     std::vector<uint8_t> thePixels((size_t)W * H * 4);
-    RenderImageToBuffer(
-        md, &md->itsGraphics.itsCapabilities, true, true, &RenderFrame, W, H, thePixels.data());
+    RenderFrameToBuffer(md, SceneGraphics(md), true, W, H, thePixels.data());
     for (auto _ : aState) {
         std::vector<uint8_t> theTIFF;
         EncodeTIFF(thePixels.data(), W, H, &theTIFF);

@@ -250,14 +250,15 @@ double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const 
     return theLargest * theWidening * thePixels;
 }
 
-void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight)
+void SetUpFrameMatrices(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight)
 {
-    if (md->itsCaptureStrip.itsRowCount > 0)
-        MakeStripProjection(&md->itsCaptureStrip, md->itsProjection);
+    if (g->itsCaptureStrip.itsRowCount > 0)
+        MakeStripProjection(&g->itsCaptureStrip, g->itsProjection);
     else
-        MakeFrameProjection(aWidth, aHeight, md->itsProjection);
-    if (md->itsMazeSize >= 2) {
-        MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, md->itsOrientationMatrix);
-        MakeMazeViewPlacement(md->itsMazeSize, md->itsViewPlacement);
+        MakeFrameProjection(aWidth, aHeight, g->itsProjection);
+    if (d->itsMazeSize >= 2) {
+        MakeMatrixFromIsometry(GeometrySpherical, &d->itsOrientation, g->itsOrientationMatrix);
+        MakeMazeViewPlacement(d->itsMazeSize, g->itsViewPlacement);
     }
 }

@@ -25,6 +25,7 @@
 //   is the view origin, and half its shorter side is kHalfShortSide.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 constexpr double kEyeDistance = 6.0;  // from the eye to the maze's centre
@@ -98,7 +99,8 @@ double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry
 double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const Isometry *aTo,
     unsigned int aWidth, unsigned int aHeight);
 
-// Everything a frame needs before it draws: itsProjection always (of
-// itsCaptureStrip when one is set); with a maze (itsMazeSize ≥ 2) also
-// itsOrientationMatrix and itsViewPlacement.
-void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight);
+// Everything a frame needs before it draws, into g's scratch: itsProjection
+// always (of itsCaptureStrip when one is set); with a maze (itsMazeSize ≥ 2)
+// also itsOrientationMatrix and itsViewPlacement.
+void SetUpFrameMatrices(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight);

@@ -56,22 +56,22 @@ void SetColorUniform(GLint aLocation, const double aColor[3])
     SetUniform3f(aLocation, aColor[0], aColor[1], aColor[2]);
 }
 
-void GetViewOrientation(const ModelData *md, Matrix4 aViewOrientation)
+void GetViewOrientation(const GraphicsDataGL *g, Matrix4 aViewOrientation)
 {
-    MultiplyMatrices(md->itsViewPlacement, md->itsOrientationMatrix, aViewOrientation);
+    MultiplyMatrices(g->itsViewPlacement, g->itsOrientationMatrix, aViewOrientation);
 }
 
 void SetPlacementUniforms(
-    const ModelData *md, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation)
+    const GraphicsDataGL *g, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation)
 {
     Matrix4 theModelView, theModelViewProjection;
-    MultiplyMatrices(md->itsObjectPlacement, aViewOrientation, theModelView);
+    MultiplyMatrices(g->itsObjectPlacement, aViewOrientation, theModelView);
     SetUniformMatrix(aUniforms.itsModelViewMatrix, theModelView);
-    MultiplyMatrices(theModelView, md->itsProjection, theModelViewProjection);
+    MultiplyMatrices(theModelView, g->itsProjection, theModelViewProjection);
     SetUniformMatrix(aUniforms.itsModelViewProjectionMatrix, theModelViewProjection);
 }
 
-void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators)
+void GetLightEvaluators(const GraphicsDataGL *g, LightEvaluators *anEvaluators)
 {
     // The view placement only scales, so lighting leaves it out; the rest is
     // orthogonal, and its product with a column vector carries a view-aligned
@@ -79,7 +79,7 @@ void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators)
     // only the first three rows of the product, and those only the first
     // three rows of the placement.
     Matrix4 theMeshToView;
-    MultiplyMatrices(md->itsObjectPlacement, md->itsOrientationMatrix, theMeshToView);
+    MultiplyMatrices(g->itsObjectPlacement, g->itsOrientationMatrix, theMeshToView);
     MatrixTimesColumnVector(theMeshToView, &kDiffuseLightDirection, &anEvaluators->itsDiffuse);
     MatrixTimesColumnVector(theMeshToView, &kSpecularDirection, &anEvaluators->itsSpecular);
 }
@@ -91,12 +91,12 @@ void SetLightUniforms(const UniformLocationsGL &aUniforms, const LightEvaluators
     SetUniform3f(aUniforms.itsSpecularEvaluator, s.x, s.y, s.z);
 }
 
-void SetTransformUniforms(ModelData *md, const UniformLocationsGL &aUniforms)
+void SetTransformUniforms(const GraphicsDataGL *g, const UniformLocationsGL &aUniforms)
 {
     Matrix4 theViewOrientation;
-    GetViewOrientation(md, theViewOrientation);
-    SetPlacementUniforms(md, aUniforms, theViewOrientation);
+    GetViewOrientation(g, theViewOrientation);
+    SetPlacementUniforms(g, aUniforms, theViewOrientation);
     LightEvaluators theEvaluators;
-    GetLightEvaluators(md, &theEvaluators);
+    GetLightEvaluators(g, &theEvaluators);
     SetLightUniforms(aUniforms, &theEvaluators);
 }

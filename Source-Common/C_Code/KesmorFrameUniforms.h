@@ -8,7 +8,7 @@
 // so each chain reads left to right.
 #pragma once
 
-#include "KesmorModelData.h"
+#include "KesmorGraphicsData.h"
 
 #include <epoxy/gl.h>
 
@@ -25,21 +25,21 @@ void SetUniform1f(GLint aLocation, double aValue);
 void SetUniform3f(GLint aLocation, double x, double y, double z);
 void SetColorUniform(GLint aLocation, const double aColor[3]);
 
-// The per-draw matrices and light evaluators, from the four matrices of md.
-void SetTransformUniforms(ModelData *md, const UniformLocationsGL &aUniforms);
+// The per-draw matrices and light evaluators, from the four matrices of g.
+void SetTransformUniforms(const GraphicsDataGL *g, const UniformLocationsGL &aUniforms);
 
 // SetTransformUniforms in its parts, for draws that share some of them; the
 // values are the same as SetTransformUniforms gives, bit for bit.
 // aViewOrientation is itsViewPlacement × itsOrientationMatrix.
-void GetViewOrientation(const ModelData *md, Matrix4 aViewOrientation);
+void GetViewOrientation(const GraphicsDataGL *g, Matrix4 aViewOrientation);
 void SetPlacementUniforms(
-    const ModelData *md, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation);
+    const GraphicsDataGL *g, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation);
 // The light evaluators depend only on the first three rows of
 // itsObjectPlacement, so placements that differ in translation share them.
 struct LightEvaluators {
     Vector4 itsDiffuse, itsSpecular;
 };
-void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators);
+void GetLightEvaluators(const GraphicsDataGL *g, LightEvaluators *anEvaluators);
 void SetLightUniforms(const UniformLocationsGL &aUniforms, const LightEvaluators *anEvaluators);
 
 // Light directions in view-aligned coordinates, fixed relative to the viewer.

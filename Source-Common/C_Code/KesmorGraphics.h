@@ -6,16 +6,17 @@
 // context current.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 // Creates whatever is missing; null when everything is ready. A failed stage
 // leaves its flag false, so the next call tries it again.
-ErrorText SetUpGraphicsAsNeeded(ModelData *md);
+ErrorText SetUpGraphicsAsNeeded(const ModelData *md, GraphicsDataGL *g);
 // True when a view's first frame can go without the set-up: with no maze it
 // is only cleared, so the programs, meshes and texture are made at the next
 // frame (asked for here), off the path to the window's first picture.
-bool CanDeferGraphicsSetUp(ModelData *md);
-void ShutDownGraphics(ModelData *md);
+bool CanDeferGraphicsSetUp(ModelData *md, const GraphicsDataGL *g);
+void ShutDownGraphics(GraphicsDataGL *g);
 void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics);
 
 // Every location −1, with no GL call.
@@ -25,7 +26,9 @@ ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 
 // Chooses the w-levels' colours. Needs only the model locked, not the
-// context: the hue texture is remade before the next frame.
+// context: the hue texture is remade before the next frame, as it no longer
+// holds the model's palette.
+bool HueTextureIsCurrent(const ModelData *md, const GraphicsDataGL *g);
 void SetLevelPalette(ModelData *md, LevelPalette aPalette);
 
 constexpr unsigned int kHueTextureWidth = 256;

@@ -45,7 +45,8 @@ unsigned int SizeOfModelData(void)
 
 void SetUpModelData(ModelData *md)
 {
-    std::memset(&md->itsGraphics, 0, sizeof md->itsGraphics);
+    // Every byte of the still picture's record, spares too: it is compared as bytes.
+    std::memset(static_cast<DrawnScene *>(md), 0, sizeof(DrawnScene));
     RandomInit();
     md->itsMazeSize = 0;
     // No maze yet, but nothing that reads the record finds a value left over
@@ -54,7 +55,6 @@ void SetUpModelData(ModelData *md)
     md->itsSlider = SliderPosition {};
     md->itsGoal = MazePoint {};
     md->itsMazeIsSolved = false;
-    md->itsCaptureStrip = {0, 0, 0, 0};
 
     md->itsTrackRadius = 1.0;
     md->itsNodeRadius = 1.0;
@@ -84,6 +84,7 @@ void SetUpModelData(ModelData *md)
     md->itsProgress = GameProgress {};
     md->itsProgressSeen = ProgressSeen {};
     md->itsHighlights = Highlights {};
+    md->itsDrawnHighlights = DrawnHighlights {};
 }
 
 void ShutDownModelData(ModelData *md)
@@ -152,7 +153,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     MazePoint a, b;
     FindFurthestPoint(md, MazePoint {0, 0, 0, 0}, &a);
     FindFurthestPoint(md, a, &b);
-    md->itsSlider = {SliderAtNode, a, 0, 0.0f};
+    md->itsSlider = {SliderAtNode, a, 0, {}, 0.0f};
     md->itsGoal = b;
     // A glide of the old ball has nowhere to go in the new maze.
     md->itsGestures.itsKeyboardMotion.itsBallIsGliding = false;
@@ -167,6 +168,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     md->itsMazeIsSolved = false;
     md->itsRedrawNeeded = true;
     md->itsHighlights = Highlights {};
+    md->itsDrawnHighlights = DrawnHighlights {};
     ResetProgress(md);
 }
 

@@ -5,6 +5,7 @@
 #include "TarvexSound.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -71,7 +72,7 @@ bool BallIsHeld(const GestureData *aGestures)
 
 void PutBallAt(ModelData *md, MazePoint aNode)
 {
-    md->itsSlider = {SliderAtNode, aNode, 0, 0.0f};
+    md->itsSlider = {SliderAtNode, aNode, 0, {}, 0.0f};
     md->itsRedrawNeeded = true;
 }
 

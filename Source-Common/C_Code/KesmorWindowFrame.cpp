@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -23,45 +24,17 @@ constexpr GLint kWantedSamples = 8;
 constexpr uint32_t kWholeResolvesFirst = 3;
 constexpr int kBallSquareMargin = 2;  // pixels, for the antialiased rim
 
-uint64_t HashBytes(const void *aBytes, size_t aCount)
+void GetKeptScene(const DrawnState *d, unsigned int aWidth, unsigned int aHeight, KeptScene *aScene)
 {
-    const uint8_t *p = (const uint8_t *)aBytes;
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < aCount; i++)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
-void GetKeptScene(const ModelData *md, unsigned int aWidth, unsigned int aHeight, KeptScene *aScene)
-{
-    const SliderPosition &s = md->itsSlider;
-    // The hinted track while it is lit, or −1; whether the ball and goal are.
-    const Highlights &h = md->itsHighlights;
-    const double theHint = HintTrackIsLit(md)
-        ? (double)((((h.itsHintNode.x * 4 + h.itsHintNode.y) * 4 + h.itsHintNode.z) * 4
-                       + h.itsHintNode.w)
-                * 4
-            + h.itsHintDirection)
-        : -1.0;
-    const double theValues[] = {(double)aWidth, (double)aHeight, (double)md->itsMazeSize,
-        (double)s.itsPlacement, (double)s.itsNode.x, (double)s.itsNode.y, (double)s.itsNode.z,
-        (double)s.itsNode.w, (double)s.itsDirection, (double)s.itsDistance, (double)md->itsGoal.x,
-        (double)md->itsGoal.y, (double)md->itsGoal.z, (double)md->itsGoal.w, md->itsTrackRadius,
-        md->itsNodeRadius, md->itsSliderRadius, md->itsGoalSize, md->its4DShear,
-        md->itsOrientation.a, md->itsOrientation.b, md->itsOrientation.c, md->itsOrientation.d,
-        (double)md->itsMazeIsSolved, (double)md->itsSimulation, (double)md->itsLevelPalette,
-        theHint, (double)BallAndGoalAreLit(md)};
-    static_assert(sizeof theValues / sizeof theValues[0] == kKeptSceneValues);
-    std::memcpy(aScene->itsValues, theValues, sizeof theValues);
-    aScene->itsNodesHash = HashBytes(md->itsNodes, sizeof md->itsNodes);
+    aScene->itsWidth = aWidth;
+    aScene->itsHeight = aHeight;
+    aScene->itsScene = *d;  // the still picture's part
 }
 
 bool SameScene(const KeptScene &a, const KeptScene &b)
 {
-    for (int i = 0; i < kKeptSceneValues; i++)
-        if (!(a.itsValues[i] == b.itsValues[i]))
-            return false;  // a value that is not a number never matches
-    return a.itsNodesHash == b.itsNodesHash;
+    static_assert(std::is_trivially_copyable_v<KeptScene>);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 void DeleteMultisampledBuffers(WindowBuffersGL *b)
@@ -144,13 +117,14 @@ void ResolveOnto(const WindowBuffersGL *b, GLuint aScreen)
 
 // The pixels the ball can touch, from the corners of the cube around it as
 // placed by the last DrawSlider; false when part of it is behind the eye.
-bool GetBallSquare(const ModelData *md, unsigned int aWidth, unsigned int aHeight, GLint aSquare[4])
+bool GetBallSquare(const DrawnState *d, const GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, GLint aSquare[4])
 {
     Matrix4 theModelView, theMVP;
-    MultiplyMatrices(md->itsObjectPlacement, md->itsViewPlacement, theModelView);
-    MultiplyMatrices(theModelView, md->itsOrientationMatrix, theModelView);
-    MultiplyMatrices(theModelView, md->itsProjection, theMVP);
-    const double r = md->itsSliderRadius;
+    MultiplyMatrices(g->itsObjectPlacement, g->itsViewPlacement, theModelView);
+    MultiplyMatrices(theModelView, g->itsOrientationMatrix, theModelView);
+    MultiplyMatrices(theModelView, g->itsProjection, theMVP);
+    const double r = d->itsSliderRadius;
     double theLow[2] = {HUGE_VAL, HUGE_VAL}, theHigh[2] = {-HUGE_VAL, -HUGE_VAL};
     for (int i = 0; i < 8; i++) {
         Vector4 theCorner = {i & 1 ? r : -r, i & 2 ? r : -r, i & 4 ? r : -r, 1.0}, theClip;
@@ -190,17 +164,18 @@ bool KeepsItsBackBuffer(void)
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
 // A lit hint, drawn over the ball in the full frame, is drawn over it again.
-ErrorText RedrawBall(ModelData *md, unsigned int aWidth, unsigned int aHeight)
+ErrorText RedrawBall(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight)
 {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glViewport(0, 0, (GLsizei)aWidth, (GLsizei)aHeight);
-    SetUpFrameMatrices(md, aWidth, aHeight);
+    SetUpFrameMatrices(d, g, aWidth, aHeight);
     glDepthFunc(GL_LEQUAL);
-    DrawSlider(md);
+    DrawSlider(d, g);
     glDepthFunc(GL_LESS);
-    DrawHint(md);  // over the ball again, as the full frame has it
+    DrawHint(d, g);  // over the ball again, as the full frame has it
     return GetOpenGLErrorText();
 }
 
@@ -216,10 +191,10 @@ bool IsPictureMoving(const ModelData *md)
 
 namespace {
 
-ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
 {
-    WindowBuffersGL *b = &md->itsGraphics.itsWindowBuffers;
+    WindowBuffersGL *b = &g->itsWindowBuffers;
     RecordFrameSeconds(&b->itsDetail, aLastFrameSeconds);
     b->itsDetail.itsLastKind = FrameKindNone;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -228,13 +203,13 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
     // With no maze the frame is only cleared, the same with or without samples.
     if (md->itsMazeSize < 2 || aWidth == 0 || aHeight == 0) {
         b->itsKeptResolves = 0;
-        return RenderFrame(md, aWidth, aHeight);
+        return RenderFrame(md, g, aWidth, aHeight);
     }
 
     if (ChooseLightDetail(&b->itsDetail, IsPictureMoving(md), aRefreshRate)) {
         SetUpLightTube(b);
         b->itsLightMeshes = true;
-        ErrorText theError = RenderFrame(md, aWidth, aHeight);
+        ErrorText theError = RenderFrame(md, g, aWidth, aHeight);
         b->itsLightMeshes = false;
         b->itsSceneKept = false;
         b->itsKeptResolves = 0;
@@ -246,12 +221,12 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
     GLint theScreen = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &theScreen);
     const bool theMultisampled = aMultisamplingWanted
-        && md->itsGraphics.itsCapabilities.itsMultisamplingAvailable
+        && g->itsCapabilities.itsMultisamplingAvailable
         && SetUpMultisampledBuffers(b, aWidth, aHeight);
     if (!theMultisampled) {
         b->itsSceneKept = false;
         b->itsDetail.itsLastKind = FrameKindFull;
-        return RenderFrame(md, aWidth, aHeight);
+        return RenderFrame(md, g, aWidth, aHeight);
     }
 
     KeptScene theScene;
@@ -265,14 +240,14 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
         // Between two flashes the kept picture is what the window shows.
         b->itsDetail.itsLastKind = FrameKindKept;
     } else if (md->itsSimulation == SimulationPulseSlider && theSceneIsKept) {
-        theError = RedrawBall(md, aWidth, aHeight);
+        theError = RedrawBall(md, g, aWidth, aHeight);
         b->itsDetail.itsLastKind = FrameKindPulse;
         // Outside the ball's square the window still shows the kept picture.
         theBallOnly = b->itsKeptResolves >= kWholeResolvesFirst
             && b->itsResolvedScreen == (GLuint)theScreen && KeepsItsBackBuffer()
-            && GetBallSquare(md, aWidth, aHeight, theSquare);
+            && GetBallSquare(md, g, aWidth, aHeight, theSquare);
     } else {
-        theError = RenderFrame(md, aWidth, aHeight);
+        theError = RenderFrame(md, g, aWidth, aHeight);
         b->itsKeptScene = theScene;
         b->itsSceneKept = true;
         b->itsKeptResolves = 0;
@@ -293,25 +268,25 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
 
 }  // namespace
 
-ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
 {
     // Only the window's frames show the highlights; a capture never does.
-    md->itsGraphics.itsWindowBuffers.itsHighlightsShown = true;
-    ErrorText theError =
-        DrawWindowFrame(md, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
-    md->itsGraphics.itsWindowBuffers.itsHighlightsShown = false;
+    g->itsWindowBuffers.itsHighlightsShown = true;
+    ErrorText theError = DrawWindowFrame(
+        md, g, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+    g->itsWindowBuffers.itsHighlightsShown = false;
     return theError;
 }
 
-FrameKind GetLastWindowFrameKind(const ModelData *md)
+FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g)
 {
-    return md->itsGraphics.itsWindowBuffers.itsDetail.itsLastKind;
+    return g->itsWindowBuffers.itsDetail.itsLastKind;
 }
 
-void ShutDownWindowBuffers(ModelData *md)
+void ShutDownWindowBuffers(GraphicsDataGL *g)
 {
-    WindowBuffersGL *b = &md->itsGraphics.itsWindowBuffers;
+    WindowBuffersGL *b = &g->itsWindowBuffers;
     // Only names that were made are deleted: a view may be torn down with no
     // context current, where an entry point never called before cannot be
     // looked up. Making the buffers called every delete once beforehand.

@@ -12,6 +12,7 @@
 // picture is shown again. Needs the model locked and the context current.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 // The picture turns, is dragged, or moves by the keys (a glide, a turn):
@@ -22,11 +23,13 @@ bool IsPictureMoving(const ModelData *md);
 // how long the previous frame took, drawing and presenting, 0 if unknown;
 // aRefreshRate: the display's frames per second, 0 if unknown;
 // aMultisamplingWanted: whether the full picture is antialiased.
-ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
+// Reads the model but for one more frame's request (itsRedrawNeeded), which
+// a light frame leaves; draws with g.
+ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
 
 // What the last RenderWindowFrame drew.
-FrameKind GetLastWindowFrameKind(const ModelData *md);
+FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g);
 
 // Deletes the window's buffers and zeroes their names; safe to repeat.
-void ShutDownWindowBuffers(ModelData *md);
+void ShutDownWindowBuffers(GraphicsDataGL *g);

@@ -27,7 +27,7 @@ protected:
         AddMazeEdge(md.get(), {1, 0, 0, 0}, 1);
         AddMazeEdge(md.get(), {1, 1, 0, 0}, 3);
         md->itsGoal = {1, 1, 0, 1};
-        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
         md->itsMazeIsSolved = false;
         SimulationEnd(md.get());
         ResetProgress(md.get());
@@ -47,6 +47,7 @@ protected:
     }
 
     std::unique_ptr<ModelData> md;
+    std::unique_ptr<GraphicsDataGL> gl = std::make_unique<GraphicsDataGL>();  // beside the context
 };
 
 TEST_F(Highlight, AHintIsRefusedWithoutAMazeOnASolvedMazeOnTheGoalOrWhileTheBallIsHeld)
@@ -93,8 +94,8 @@ TEST_F(Highlight, AHintNamesTheNextTrackByItsLowerEndAndMarksTheSolveAsHelped)
         SetUp();
         md->itsSlider.itsNode = c.itsBall;
         ASSERT_TRUE(StartHint(md.get())) << NodeText(c.itsBall);
-        const Highlights &h = md->itsHighlights;
-        EXPECT_TRUE(h.itsHintIsShown);
+        EXPECT_TRUE(md->itsHighlights.itsHintIsShown);
+        const DrawnHighlights &h = md->itsDrawnHighlights;
         EXPECT_TRUE(SameNode(h.itsHintNode, c.itsLowerEnd)) << NodeText(h.itsHintNode);
         EXPECT_EQ(h.itsHintDirection, c.itsDirection);
         EXPECT_TRUE(md->itsProgress.itsAssisted);
@@ -108,8 +109,8 @@ TEST_F(Highlight, AHintNamesTheNextTrackByItsLowerEndAndMarksTheSolveAsHelped)
     md->itsSlider.itsNode = {1, 1, 0, 0};
     md->itsGoal = {0, 1, 0, 0};
     ASSERT_TRUE(StartHint(md.get()));
-    EXPECT_TRUE(SameNode(md->itsHighlights.itsHintNode, {0, 1, 0, 0}));
-    EXPECT_EQ(md->itsHighlights.itsHintDirection, 0u);
+    EXPECT_TRUE(SameNode(md->itsDrawnHighlights.itsHintNode, {0, 1, 0, 0}));
+    EXPECT_EQ(md->itsDrawnHighlights.itsHintDirection, 0u);
 }
 
 TEST_F(Highlight, TheBlinkIsRefusedOnlyWithoutAMaze)

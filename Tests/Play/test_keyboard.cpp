@@ -77,7 +77,7 @@ protected:
             AddEdge(kCentre, d);
         }
     }
-    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, 0.0f}; }
+    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, {}, 0.0f}; }
     bool BallAtNode(MazePoint p) const
     {
         return md->itsSlider.itsPlacement == SliderAtNode && SameNode(md->itsSlider.itsNode, p)
@@ -320,12 +320,12 @@ TEST_F(Keys, ABallLeftOnAnEdgeByTheMouseGoesOnToTheEndTheKeyNames)
         {3, BallKeyDownInW, kCentre},
     };
     for (const auto &c : theCases) {
-        md->itsSlider = {SliderOnEdge, kCentre, (uint8_t)c.itsDirection, 0.5f};
+        md->itsSlider = {SliderOnEdge, kCentre, (uint8_t)c.itsDirection, {}, 0.5f};
         HandleBallKey(md.get(), c.itsKey);
         RunFrames(md.get());
         EXPECT_TRUE(BallAtNode(c.itsTo)) << c.itsKey;
     }
-    md->itsSlider = {SliderOnEdge, kCentre, 0, 0.5f};
+    md->itsSlider = {SliderOnEdge, kCentre, 0, {}, 0.5f};
     HandleBallKey(md.get(), BallKeyUpInW);  // not a w-edge
     EXPECT_FALSE(KeyboardMotionIsRunning(md.get()));
 }

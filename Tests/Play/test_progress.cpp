@@ -28,7 +28,7 @@ protected:
         AddMazeEdge(md.get(), {1, 1, 0, 0}, 3);
         AddMazeEdge(md.get(), {1, 1, 0, 0}, 2);
         md->itsGoal = {1, 1, 0, 1};
-        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
         md->itsMazeIsSolved = false;
         SimulationEnd(md.get());
         ResetProgress(md.get());

@@ -19,10 +19,10 @@ protected:
     void SetUp() override { md = MakeMazeWithoutEdges(); }
 
     void AddEdge(MazePoint aLower, int d) { AddMazeEdge(md.get(), aLower, d); }
-    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, 0.0f}; }
+    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, {}, 0.0f}; }
     void PutBallOnEdge(MazePoint aLower, int d, float aDistance)
     {
-        md->itsSlider = {SliderOnEdge, aLower, (uint8_t)d, aDistance};
+        md->itsSlider = {SliderOnEdge, aLower, (uint8_t)d, {}, aDistance};
     }
     static MazePoint Step(MazePoint p, int d)
     {
@@ -456,14 +456,14 @@ TEST_F(SliderReports, ACorruptMazeStopsWithTheAssertionReport)
         {"DragSliderFromNode", "Maze size must be at least 2",
             [m, theFar] {
                 m->itsMazeSize = 1;
-                m->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+                m->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
                 m->itsGestures.itsPrevDragPoint = {0.0, 0.0, -1.5, 1.0};
                 DragSliderFromNode(m, &theFar);
             }},
         {"DragSliderAlongEdge", "Maze size must be at least 2",
             [m, theFar] {
                 m->itsMazeSize = 1;
-                m->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 0, 0.5f};
+                m->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 0, {}, 0.5f};
                 DragSliderFromNode(m, &theFar);
             }},
         {"DragSliderFromNode", "Internal error:  maze contains invalid inbound edge",
@@ -479,7 +479,7 @@ TEST_F(SliderReports, ACorruptMazeStopsWithTheAssertionReport)
             }},
         {"SnapSliderToNode", "Internal error:  maze contains invalid outbound edge",
             [m] {
-                SliderPosition theSlider = {SliderOnEdge, {2, 0, 0, 0}, 0, 1.0f};
+                SliderPosition theSlider = {SliderOnEdge, {2, 0, 0, 0}, 0, {}, 1.0f};
                 SnapSliderToNode(&theSlider, m->itsMazeSize, 0.0);
             }},
     };

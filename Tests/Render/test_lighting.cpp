@@ -47,7 +47,7 @@ protected:
         md->itsNodeRadius = 0.11;
         md->itsTrackRadius = 0.1;
         md->itsSliderRadius = 0.25;
-        md->itsSlider = {SliderAtNode, {0, 2, 1, 1}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 2, 1, 1}, 0, {}, 0.0f};
         md->itsGoal = {2, 0, 2, 0};
         md->itsOrientation = anOrientation;
     }
@@ -55,7 +55,7 @@ protected:
     std::vector<LightVerdict> Judge(const Picture &aPicture)
     {
         SceneCamera theCamera = {aPicture.itsWidth, aPicture.itsHeight, {}};
-        CopyMatrix4(theCamera.itsRotation, md->itsOrientationMatrix);
+        CopyMatrix4(theCamera.itsRotation, gl->itsOrientationMatrix);
         return JudgeLitPixels(aPicture, theCamera, MazeScene(md.get()), 3, 2, kSceneGroups,
             [](const SceneShape &s, const SceneHit &) { return s.itsGroup; });
     }

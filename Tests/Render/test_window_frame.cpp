@@ -45,10 +45,10 @@ public:
         glDeleteRenderbuffers(2, itsRenderbuffers);
         glDeleteFramebuffers(1, &itsFramebuffer);
     }
-    std::vector<uint8_t> draw(ModelData *md, const ScreenFramebuffer &aResolved)
+    std::vector<uint8_t> draw(ModelData *md, GraphicsDataGL *gl, const ScreenFramebuffer &aResolved)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, itsFramebuffer);
-        EXPECT_EQ(RenderFrame(md, W, H), nullptr);
+        EXPECT_EQ(RenderFrame(md, gl, W, H), nullptr);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, itsFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aResolved.name());
         glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         PictureTest::SetUp();
-        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
         itsWindow.reset(new ScreenFramebuffer(W, H));
         itsResolved.reset(new ScreenFramebuffer(W, H));
         itsReference.reset(new ReferenceTarget);
@@ -102,7 +102,8 @@ protected:
     {
         glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
         EXPECT_EQ(
-            RenderWindowFrame(md.get(), W, H, aLastFrameSeconds, kRate, aMultisampling), nullptr);
+            RenderWindowFrame(md.get(), gl.get(), W, H, aLastFrameSeconds, kRate, aMultisampling),
+            nullptr);
         ExpectStateLeftForTheWindow();
         return itsWindow->readPixels();
     }
@@ -110,15 +111,15 @@ protected:
     // The full picture as the window's frames draw it, highlights and all.
     std::vector<uint8_t> ReferenceWithHighlights()
     {
-        md->itsGraphics.itsWindowBuffers.itsHighlightsShown = true;
+        gl->itsWindowBuffers.itsHighlightsShown = true;
         std::vector<uint8_t> thePixels = Reference();
-        md->itsGraphics.itsWindowBuffers.itsHighlightsShown = false;
+        gl->itsWindowBuffers.itsHighlightsShown = false;
         return thePixels;
     }
 
     std::vector<uint8_t> Reference()
     {
-        std::vector<uint8_t> thePixels = itsReference->draw(md.get(), *itsResolved);
+        std::vector<uint8_t> thePixels = itsReference->draw(md.get(), gl.get(), *itsResolved);
         glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
         return thePixels;
     }
@@ -134,8 +135,8 @@ protected:
         EXPECT_EQ((GLuint)theRead, itsWindow->name());
         EXPECT_EQ(theDepthFunc, GL_LESS);
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-        EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsLightMeshes);
-        EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsHighlightsShown);
+        EXPECT_FALSE(gl->itsWindowBuffers.itsLightMeshes);
+        EXPECT_FALSE(gl->itsWindowBuffers.itsHighlightsShown);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 
@@ -144,7 +145,7 @@ protected:
     {
         for (int i = 0; i < 3; i++) {
             WindowFrame(aSeconds);
-            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+            ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
         }
     }
 
@@ -165,7 +166,7 @@ TEST_F(WindowFrameTest, AtRestTheWindowShowsTheMultisampledPictureByteForByte)
     for (unsigned int theScene = 0; theScene < 300; theScene++) {
         MakeScene(theScene);
         const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << theScene;
+        ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull) << theScene;
         ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u) << "scene " << theScene;
     }
 }
@@ -178,7 +179,7 @@ TEST_F(WindowFrameTest, MovingOverBudgetDrawsLightAndTheFrameAtRestIsFullAgain)
     md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied: the same orientation
     md->itsRedrawNeeded = false;
     const std::vector<uint8_t> theLight = WindowFrame(kSlow);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     EXPECT_TRUE(md->itsRedrawNeeded) << "the frame at rest must follow";
     // Lighter meshes, no antialiasing: the silhouettes move, a little.
     const size_t theChanged = DifferentBytes(theLight, theFull);
@@ -187,11 +188,11 @@ TEST_F(WindowFrameTest, MovingOverBudgetDrawsLightAndTheFrameAtRestIsFullAgain)
 
     // Still moving, and a light frame was fast: still light.
     WindowFrame(kFast);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
 
     md->itsAngularVelocity = {0, 0, 0};
     EXPECT_EQ(DifferentBytes(WindowFrame(kFast), theFull), 0u);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
 }
 
 TEST_F(WindowFrameTest, ADragIsAMotionAsWellAsASpin)
@@ -200,10 +201,10 @@ TEST_F(WindowFrameTest, ADragIsAMotionAsWellAsASpin)
     FullFramesTaking(kSlow);
     md->itsGestures.itsDragInProgress = true;
     WindowFrame(kSlow);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     md->itsGestures.itsDragInProgress = false;
     WindowFrame(kSlow);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
 }
 
 TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
@@ -213,7 +214,7 @@ TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
     md->itsAngularVelocity = {0.05, 0.08, 0.03};
     for (int i = 0; i < 5; i++) {
         const std::vector<uint8_t> theFrame = WindowFrame(kFast);
-        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << i;
+        ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull) << i;
         ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u) << i;
     }
 }
@@ -225,13 +226,13 @@ TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureEqualsTheFullRedraw)
         md->itsSimulation = SimulationPulseSlider;
         md->itsSimulationElapsedTime = 0.0;
         WindowFrame(kSlow);
-        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+        ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
         // The first pulse frames resolve the whole picture, the later ones
         // only the ball's square.
         for (double t : {0.03, 0.05, 0.0981747704, 0.12, 0.17, 0.19}) {
             md->itsSimulationElapsedTime = t;
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse) << theScene;
+            ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse) << theScene;
             ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u)
                 << "scene " << theScene << " at t = " << t;
         }
@@ -269,7 +270,7 @@ TEST_F(WindowFrameTest, WithSeveralBackBuffersEveryPulseFrameShowsTheWholePictur
             const std::vector<uint8_t> theShown = WindowFrame(kSlow);
             CopyPicture(*itsWindow, theBackBuffer);
             ASSERT_EQ(
-                GetLastWindowFrameKind(md.get()), theFrame == 0 ? FrameKindFull : FrameKindPulse);
+                GetLastWindowFrameKind(gl.get()), theFrame == 0 ? FrameKindFull : FrameKindPulse);
             ASSERT_EQ(DifferentBytes(theShown, Reference()), 0u)
                 << theBackBuffers << " back buffers, frame " << theFrame;
         }
@@ -312,7 +313,7 @@ TEST_F(WindowFrameTest, AnyOtherChangeDuringThePulseRedrawsEverything)
         c.itsChange(md.get());
         md->itsSimulationElapsedTime = 0.04;
         const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << c.itsName;
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull) << c.itsName;
         EXPECT_EQ(DifferentBytes(theFrame, Reference()), 0u) << c.itsName;
     }
 }
@@ -322,12 +323,12 @@ TEST_F(WindowFrameTest, ResizingMakesNewBuffersAndTheFrameStillMatches)
     MakeScene(9);
     md->itsSimulation = SimulationPulseSlider;
     WindowFrame(kSlow);
-    const WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL &b = gl->itsWindowBuffers;
     EXPECT_EQ(b.itsWidth, (uint32_t)W);
     // Drawn at a smaller size into the same window: the buffers follow.
     glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
-    ASSERT_EQ(RenderWindowFrame(md.get(), W / 2, H / 2, kSlow, kRate, true), nullptr);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    ASSERT_EQ(RenderWindowFrame(md.get(), gl.get(), W / 2, H / 2, kSlow, kRate, true), nullptr);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
     EXPECT_EQ(b.itsWidth, (uint32_t)W / 2);
     EXPECT_EQ(b.itsHeight, (uint32_t)H / 2);
     EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), Reference()), 0u);
@@ -337,15 +338,15 @@ TEST_F(WindowFrameTest, WithoutMultisamplingOrAMazeTheFrameIsDrawnStraightOntoTh
 {
     MakeScene(10);
     const std::vector<uint8_t> theFrame = WindowFrame(kSlow, false);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
-    EXPECT_EQ(md->itsGraphics.itsWindowBuffers.itsFramebuffer, 0u);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
+    EXPECT_EQ(gl->itsWindowBuffers.itsFramebuffer, 0u);
     glBindFramebuffer(GL_FRAMEBUFFER, itsResolved->name());
-    ASSERT_EQ(RenderFrame(md.get(), W, H), nullptr);
+    ASSERT_EQ(RenderFrame(md.get(), gl.get(), W, H), nullptr);
     EXPECT_EQ(DifferentBytes(theFrame, itsResolved->readPixels()), 0u);
 
     md->itsMazeSize = 0;
     const std::vector<uint8_t> theEmpty = WindowFrame(kSlow);
-    EXPECT_EQ(md->itsGraphics.itsWindowBuffers.itsFramebuffer, 0u) << "no samples for a clear";
+    EXPECT_EQ(gl->itsWindowBuffers.itsFramebuffer, 0u) << "no samples for a clear";
     EXPECT_EQ(theEmpty, std::vector<uint8_t>(theEmpty.size(), 0));
 }
 
@@ -356,13 +357,13 @@ TEST_F(WindowFrameTest, ACaptureAfterEveryKindOfWindowFrameIsTheSameFullPicture)
     FullFramesTaking(kSlow);
     md->itsAngularVelocity = {0.05, 0.08, 0.03};
     WindowFrame(kSlow);
-    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     EXPECT_EQ(Capture(W, H).itsBytes, theBefore.itsBytes) << "after a light frame";
     md->itsAngularVelocity = {0, 0, 0};
     md->itsSimulation = SimulationPulseSlider;
     WindowFrame(kSlow);
     WindowFrame(kSlow);
-    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+    ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
     md->itsSimulation = SimulationNone;
     EXPECT_EQ(Capture(W, H).itsBytes, theBefore.itsBytes) << "after a pulse frame";
 }
@@ -373,19 +374,19 @@ TEST_F(WindowFrameTest, ShutDownDeletesTheWindowsBuffersAndCanBeRepeated)
     FullFramesTaking(kSlow);
     md->itsAngularVelocity = {0.05, 0.08, 0.03};
     WindowFrame(kSlow);
-    const WindowBuffersGL b = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL b = gl->itsWindowBuffers;
     ASSERT_NE(b.itsFramebuffer, 0u);
     ASSERT_NE(b.itsLightTubeBuffer, 0u);
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
     EXPECT_FALSE(glIsFramebuffer(b.itsFramebuffer));
     EXPECT_FALSE(glIsRenderbuffer(b.itsColorBuffer));
     EXPECT_FALSE(glIsBuffer(b.itsLightTubeBuffer));
     EXPECT_FALSE(glIsVertexArray(b.itsLightTubeArray));
-    const WindowBuffersGL &a = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL &a = gl->itsWindowBuffers;
     EXPECT_EQ(a.itsFramebuffer + a.itsColorBuffer + a.itsDepthBuffer + a.itsLightTubeBuffer
             + a.itsLightTubeArray + a.itsLightTubeArrayWithWeights,
         0u);
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
@@ -471,7 +472,7 @@ protected:
         for (int i = 0; i < 200 && HighlightIsRunning(md.get()); i++) {
             SimulationUpdate(md.get(), 1.0 / 60.0);
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-            if (aKeptFrameSeen != nullptr && GetLastWindowFrameKind(md.get()) == FrameKindKept)
+            if (aKeptFrameSeen != nullptr && GetLastWindowFrameKind(gl.get()) == FrameKindKept)
                 *aKeptFrameSeen = true;
             EXPECT_EQ(DifferentBytes(theFrame, ReferenceWithHighlights()), 0u) << "frame " << i;
             theChangedFrames += DifferentBytes(theFrame, aStill) != 0;
@@ -493,9 +494,9 @@ TEST_F(HighlightFrameTest, TheHintedTrackFlashesAndNothingElseChanges)
         const std::vector<uint8_t> theStill = WindowFrame(kSlow);
         ASSERT_TRUE(StartHint(md.get()));
         const std::vector<uint8_t> theLit = WindowFrame(kSlow);
-        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
 
-        const Highlights &h = md->itsHighlights;
+        const DrawnHighlights &h = md->itsDrawnHighlights;
         MazePoint theUpper = h.itsHintNode;
         (&theUpper.x)[h.itsHintDirection]++;
         theWTracks += h.itsHintDirection == 3;
@@ -594,7 +595,7 @@ TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
         for (int i = 0; i < 5; i++) {
             StepPulseAndHighlights();
             WindowFrame(kSlow);
-            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+            ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
         }
         ASSERT_TRUE(StartHint(md.get()));
         ASSERT_TRUE(StartBallAndGoalBlink(md.get()));
@@ -604,13 +605,13 @@ TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
             ASSERT_EQ(DifferentBytes(theFrame, ReferenceWithHighlights()), 0u) << "frame " << i;
             thePulseFramesWhileLit +=
-                GetLastWindowFrameKind(md.get()) == FrameKindPulse && HintTrackIsLit(md.get());
+                GetLastWindowFrameKind(gl.get()) == FrameKindPulse && HintTrackIsLit(md.get());
         }
         EXPECT_GT(thePulseFramesWhileLit, 10);
         EXPECT_EQ(md->itsSimulation, SimulationPulseSlider);
         StepPulseAndHighlights();
         EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), Reference()), 0u);
-        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
     }
 }
 
@@ -620,10 +621,10 @@ TEST_F(HighlightFrameTest, ALightFrameWhileMovingShowsTheHintToo)
     FullFramesTaking(kSlow);
     md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied
     const std::vector<uint8_t> theLight = WindowFrame(kSlow);
-    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     ASSERT_TRUE(StartHint(md.get()));
     EXPECT_GT(DifferentBytes(WindowFrame(kSlow), theLight), 0u);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ inline std::vector<PlannedKey> PlanKeysToGoal(const ModelData &aModel)
                     theKeys.push_back({true, BallKeyLeft, t, thePath[i - 1]});
                 theKeys.push_back({false, k, TurnKeyLeft, thePath[i]});
                 thePlan = theTurned;
-                thePlan.itsSlider = {SliderAtNode, thePath[i], 0, 0.0f};
+                thePlan.itsSlider = {SliderAtNode, thePath[i], 0, {}, 0.0f};
                 theFound = true;
                 break;
             }

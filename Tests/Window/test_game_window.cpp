@@ -4,6 +4,7 @@
 // pauses, and an image of the view.
 #include "ErrorRecorder.h"
 #include "KesmorGameView.h"
+#include "KesmorGraphicsData.h"
 #include "KesmorMaze.h"
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
@@ -78,8 +79,9 @@ TEST(GameWindowFirstFrame, TheSetUpFollowsByItselfAndAnEarlyPictureIsComplete)
     auto SetUp = [&] {
         ModelData *md = nullptr;
         theController->model()->lockModelData(&md);
-        const bool theReady = md->itsGraphics.itsCapabilitiesReady
-            && md->itsGraphics.itsProgramsReady && md->itsGraphics.itsBuffersReady;
+        const GraphicsDataGL *gl = FindGraphicsOf(md);
+        const bool theReady = gl != nullptr && gl->itsCapabilitiesReady && gl->itsProgramsReady
+            && gl->itsBuffersReady;
         theController->model()->unlockModelData(&md);
         return theReady;
     };
