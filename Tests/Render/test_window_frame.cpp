@@ -318,6 +318,72 @@ TEST_F(WindowFrameTest, AnyOtherChangeDuringThePulseRedrawsEverything)
     }
 }
 
+// The kept picture's key is the drawn record itself: whatever byte of it
+// changes, the next frame is drawn whole, with no list of fields to forget.
+TEST_F(WindowFrameTest, AChangeToAnyByteOfTheDrawnSceneRedrawsThePicture)
+{
+    MakeScene(3);  // a 2-maze, not solved
+    md->itsSimulation = SimulationPulseSlider;
+    md->itsSimulationElapsedTime = 0.02;
+    // Small frames, as there are two for each byte.
+    ScreenFramebuffer theSmallWindow(8, 8);
+    auto SmallFrame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, theSmallWindow.name());
+        EXPECT_EQ(RenderWindowFrame(md.get(), gl.get(), 8, 8, kFast, kRate, true), nullptr);
+        return GetLastWindowFrameKind(gl.get());
+    };
+    SmallFrame();
+    ASSERT_EQ(SmallFrame(), FrameKindPulse);
+
+    uint8_t *theBytes = reinterpret_cast<uint8_t *>(static_cast<DrawnScene *>(md.get()));
+    size_t theBytesTried = 0;
+    for (size_t i = 0; i < sizeof(DrawnScene); i++) {
+        theBytes[i] ^= 1;
+        // A maze larger than the record holds cannot be drawn at all.
+        const bool theDrawable = md->itsMazeSize <= MAX_MAZE_SIZE;
+        if (theDrawable) {
+            EXPECT_EQ(SmallFrame(), FrameKindFull) << "byte " << i;
+            theBytesTried++;
+        }
+        theBytes[i] ^= 1;
+        if (theDrawable) {
+            EXPECT_EQ(SmallFrame(), FrameKindFull) << "byte " << i << " back";
+        }
+    }
+    EXPECT_GE(theBytesTried, sizeof(DrawnScene) - 3);  // all but the size's upper bytes
+    EXPECT_EQ(SmallFrame(), FrameKindPulse);
+    // And at the window's size the picture is the full one again.
+    const std::vector<uint8_t> theFrame = WindowFrame(kFast);
+    EXPECT_EQ(DifferentBytes(theFrame, Reference()), 0u);
+}
+
+// What the picture is not drawn from leaves the kept picture in place.
+TEST_F(WindowFrameTest, ChangesTheDrawingDoesNotReadKeepThePicture)
+{
+    const struct {
+        const char *itsName;
+        void (*itsChange)(ModelData *md);
+    } theChanges[] = {
+        {"the progress clock", [](ModelData *md) { md->itsProgress.itsClockSeconds += 1.5; }},
+        {"the moves", [](ModelData *md) { md->itsProgress.itsMoves++; }},
+        {"a drag's last point", [](ModelData *md) { md->itsGestures.itsPrevDragPoint.x += 0.25; }},
+        {"a drag's time", [](ModelData *md) { md->itsGestures.itsPrevDragTime += 1.0; }},
+        {"a drag's velocity", [](ModelData *md) { md->itsGestures.itsDragVelocity.y = 0.5; }},
+        {"the shear setting", [](ModelData *md) { md->its4DShearFactor *= 1.1; }},
+        {"a redraw request", [](ModelData *md) { md->itsRedrawNeeded = true; }},
+        {"the pulse's clock", [](ModelData *md) { md->itsSimulationElapsedTime += 0.01; }},
+    };
+    for (const auto &c : theChanges) {
+        MakeScene(8);
+        md->itsSimulation = SimulationPulseSlider;
+        md->itsSimulationElapsedTime = 0.02;
+        WindowFrame(kFast);
+        c.itsChange(md.get());
+        WindowFrame(kFast);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse) << c.itsName;
+    }
+}
+
 TEST_F(WindowFrameTest, ResizingMakesNewBuffersAndTheFrameStillMatches)
 {
     MakeScene(9);
