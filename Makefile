@@ -3,6 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake arguments, e.g. CMAKE_EXTRA=-DKESMOR_WERROR=ON (CI).
+# Each build kind is a configure preset of CMakePresets.json (cmake --list-presets),
+# made in the folder named after BUILD.
 CMAKE_EXTRA ?=
 # The build tools' progress is shown as one line (tools/progress.sh), without
 # make's notes on the folders it enters.
@@ -23,8 +25,7 @@ deps-package:
 
 # The game alone, without the tests and benchmarks, as make run starts it.
 game: deps-run
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESMOR_TESTS=OFF -DKESMOR_BENCHMARKS=OFF \
-		$(CMAKE_EXTRA) >/dev/null
+	@cmake --preset game -B $(BUILD) $(CMAKE_EXTRA) >/dev/null
 	@tools/progress.sh "Building the game" cmake --build $(BUILD) -j $(JOBS) --target kesmor
 build: game
 
@@ -37,26 +38,24 @@ test: deps-test
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
 sanitize: deps-test
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		tools/run-tests.sh $(BUILD)-asan -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
+		KESMOR_PRESET=asan tools/run-tests.sh $(BUILD)-asan $(CMAKE_EXTRA)
 
 # libFuzzer targets (clang, AddressSanitizer) run about a minute each.
 fuzz: deps-test
-	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DKESMOR_FUZZ=ON -DKESMOR_SANITIZE=address,undefined -DKESMOR_BENCHMARKS=OFF \
-		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_EXTRA) >/dev/null
+	@cmake --preset fuzz -B $(BUILD)-fuzz $(CMAKE_EXTRA) >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kesmor_fuzz_run
 
 # ThreadSanitizer over the tests where threads meet: the model lock, the
-# display link, alerts from other threads, the window under load, and the
-# gamepads (the solve's rumble comes from the display link's thread).
-TSAN_TESTS = test_model test_display_link test_alerts test_game_window test_stress test_sound_mixer test_sound_device test_animation_at_rest test_app
+# display link, alerts from other threads, the window under load, the sound's
+# threads and the gamepads. Each is labelled tsan where it is declared
+# (kesmor_add_test's TSAN); kesmor_tsan_tests builds their programs.
 tsan: deps-test
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
-		KESMOR_BUILD_TARGETS="$(TSAN_TESTS)" KESMOR_CTEST_ARGS="-R ^(Model|DisplayLink|Alerts|GameWindow|Stress|PulledAudio|DeviceAudio|AnimationAtRest|GamepadGame)" \
-		tools/run-tests.sh $(BUILD)-tsan -DKESMOR_SANITIZE=thread -DKESMOR_BENCHMARKS=OFF $(CMAKE_EXTRA)
+		KESMOR_PRESET=tsan KESMOR_BUILD_TARGETS=kesmor_tsan_tests KESMOR_CTEST_ARGS="-L tsan" \
+		tools/run-tests.sh $(BUILD)-tsan $(CMAKE_EXTRA)
 
 bench-build: deps-test
-	@cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DKESMOR_TESTS=OFF >/dev/null
+	@cmake --preset release -B $(BUILD)-release >/dev/null
 	@tools/progress.sh "Building the benchmarks" cmake --build $(BUILD)-release -j $(JOBS)
 
 # This machine's performance table and one line per goal (Bench/performance-report.sh, about 5 minutes).

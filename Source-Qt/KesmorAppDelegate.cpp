@@ -11,7 +11,6 @@
 #include "TarvexLanguageQt.h"
 #include "TarvexUserDefaults.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
@@ -19,30 +18,17 @@
 
 namespace {
 
-// Row 0 stands for "no page yet"; no menu item selects it.
-const HelpPageInfo kKesmorHelpPageInfo[5] = {
-    {u"n/a", u"n/a", u"n/a", false},
-    {u"Kesmor Help", u"Help", u"KesmorHelp", true},
-    {u"Contact", u"Help", u"Contact", true},
-    {u"Translators", u"Thanks", u"Translators", false},
-    {u"NSF", u"Thanks", u"NSF", false},
+// The Help menu's items, in order, and the pages they show.
+const HelpPageInfo kKesmorHelpPages[] = {
+    {u"Kesmor Help", u"Help", u"KesmorHelp", true, false},
+    {u"Contact", u"Help", u"Contact", true, false},
+    {u"Translators", u"Thanks", u"Translators", false, true},
+    {u"NSF", u"Thanks", u"NSF", false, false},
 };
 
 const Char16 *const kSoundEffectsKey = u"sound effects";
 const Char16 *const kColourBlindPaletteKey = u"colour-blind palette";
 const Char16 *const kGamepadRumbleKey = u"gamepad rumble";
-
-QString Command(const QAction *anItem)
-{
-    return anItem != nullptr ? anItem->property("command").toString() : QString();
-}
-
-bool IsSettingCommand(const QAction *anItem)
-{
-    QString theCommand = Command(anItem);
-    return theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette"
-        || theCommand == "commandGamepadRumble";
-}
 
 }  // namespace
 
@@ -63,25 +49,18 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     RegisterUserDefaultBool(kColourBlindPaletteKey, false);
     RegisterUserDefaultBool(kGamepadRumbleKey, true);
     // Before the sound's loader thread starts: SDL's first set-up is not
-    // for two threads at once.
+    // for two threads at once. Start opens the first help page, as its item does.
     itsGamepadPlay.reset(new KesmorGamepadPlay([this] { return gameWindowController(); },
-        [this] { openHelpFromGamepad(); }, [this] { return helpWindow(); }));
+        [this] { commandHelp(0); }, [this] { return helpWindow(); }));
     itsGamepadPlay->setRumbleIsOn(GetUserPrefBool(kGamepadRumbleKey));
-    connect(itsGamepadPlay.get(), &KesmorGamepadPlay::padsDidChange, this, [this] {
-        if (mainMenu() != nullptr)
-            if (QMenu *theMenu =
-                    mainMenu()->findChild<QMenu *>("Kesmor", Qt::FindDirectChildrenOnly))
-                updateSettingItems(theMenu);
-    });
+    connect(itsGamepadPlay.get(), &KesmorGamepadPlay::padsDidChange, this,
+        &KesmorAppDelegate::updateApplicationMenu);
     itsGamepadPlay->start();
     // The switch is still on here, so the silent prestart file always plays.
     SetUpAudio();
     SetSoundEffectsSwitch(GetUserPrefBool(kSoundEffectsKey));
 
     itsHelpPanelSize = QSizeF(320, 436);
-    itsNumHelpPages = 5;
-    itsHelpPageIndex = 0;
-    itsHelpPageInfo = kKesmorHelpPageInfo;
 
     std::unique_ptr<KesmorWindowController> theController(new KesmorWindowController);
     if (!theController->init()) {
@@ -94,10 +73,7 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     // A new window shows no maze until a button is pressed, so the saved
     // palette is the first one its levels are seen in.
     setColourBlindPalette(GetUserPrefBool(kColourBlindPaletteKey));
-    if (mainMenu() != nullptr)
-        if (QMenu *theApplicationMenu =
-                mainMenu()->findChild<QMenu *>("Kesmor", Qt::FindDirectChildrenOnly))
-            updateSettingItems(theApplicationMenu);
+    updateApplicationMenu();
     // After the zoom that the menu bar's height asks for: on a first start,
     // or when the saved place is off today's screens, the zoomed window stays.
     theWindowController->restoreSavedGeometry();
@@ -109,73 +85,80 @@ QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
     theMenuBar->setObjectName("main menu");
 
     QMenu *theApplicationMenu = addSubmenu(theMenuBar, u"Kesmor");
-    addMenuItem(theApplicationMenu, u"About Kesmor", "orderFrontStandardAboutPanel", 0, 0);
+    addAboutItem(theApplicationMenu, u"About Kesmor");
     theApplicationMenu->addSeparator();
-    addSettingItem(theApplicationMenu, u"Sound Effects", "commandSoundEffects");
-    addSettingItem(theApplicationMenu, u"Colour-Blind Palette", "commandColourBlindPalette");
-    addSettingItem(theApplicationMenu, u"Gamepad Rumble", "commandGamepadRumble");
+    addSettingItem(theApplicationMenu, u"Sound Effects", &KesmorAppDelegate::commandSoundEffects,
+        [] { return SoundEffectsSwitchIsOn(); });
+    addSettingItem(theApplicationMenu, u"Colour-Blind Palette",
+        &KesmorAppDelegate::commandColourBlindPalette, [this] { return colourBlindPaletteIsOn(); });
+    // Rumble is for pads that have it: with none connected the item waits.
+    addSettingItem(
+        theApplicationMenu, u"Gamepad Rumble", &KesmorAppDelegate::commandGamepadRumble,
+        [] { return GetUserPrefBool(kGamepadRumbleKey); }, [this] { return rumbleCanAct(); });
     theApplicationMenu->addSeparator();
-    addMenuItem(theApplicationMenu, u"Hide Kesmor", "hide", u'h', 0);
-    addMenuItem(
-        theApplicationMenu, u"Hide Others", "hideOtherApplications", u'h', 0, Qt::AltModifier);
-    addMenuItem(theApplicationMenu, u"Show All", "unhideAllApplications", 0, 0);
+    connect(addMenuItem(theApplicationMenu, u"Hide Kesmor", u'h'), &TarvexCommand::performed, this,
+        &KesmorAppDelegate::hide);
+    // No desktop here lets a program hide the others.
+    connect(addMenuItem(
+                theApplicationMenu, u"Hide Others", u'h', [] { return false; }, Qt::AltModifier),
+        &TarvexCommand::performed, this, &KesmorAppDelegate::hideOtherApplications);
+    connect(addMenuItem(theApplicationMenu, u"Show All", 0), &TarvexCommand::performed, this,
+        &KesmorAppDelegate::unhideAllApplications);
     theApplicationMenu->addSeparator();
-    addMenuItem(theApplicationMenu, u"Quit Kesmor", "terminate", u'q', 0);
+    connect(addMenuItem(theApplicationMenu, u"Quit Kesmor", u'q'), &TarvexCommand::performed, this,
+        &KesmorAppDelegate::terminate);
 
     addGameMenu(theMenuBar);
-
-    QMenu *theHelpMenu = addSubmenu(theMenuBar, u"Help");
-    QAction *theMainHelp = addMenuItem(theHelpMenu, u"Kesmor Help", "commandHelp", 0, 1);
-    // The desktop's help key (F1), application-wide: the keyboard is usually
-    // in the game view's own embedded window.
-    theMainHelp->setShortcuts(QKeySequence::HelpContents);
-    theMainHelp->setShortcutContext(Qt::ApplicationShortcut);
-    addMenuItem(theHelpMenu, u"Contact", "commandHelp", 0, 2);
-    theHelpMenu->addSeparator();
-    addMenuItem(theHelpMenu, u"Translators", "commandHelp", 0, 3);
-    addMenuItem(theHelpMenu, u"NSF", "commandHelp", 0, 4);
-
-    // After the generic validation, which connected first: the marks show
-    // the settings as they are each time the menu opens.
-    connect(theApplicationMenu, &QMenu::aboutToShow, this,
-        [this, theApplicationMenu] { updateSettingItems(theApplicationMenu); });
+    addHelpMenu(theMenuBar, u"Help");
     return theMenuBar;
+}
+
+std::span<const HelpPageInfo> KesmorAppDelegate::helpPages() const
+{
+    return kKesmorHelpPages;
 }
 
 void KesmorAppDelegate::addGameMenu(QMenuBar *aMenuBar)
 {
-    // The game window's commands; its controller says when each can act and
-    // does it. A new command is one row here and a case in the controller.
+    // The game window's commands; the front window's controller says when
+    // each can act and does it. A new command is one row here and a command
+    // of the controller.
     const struct {
         const Char16 *itsTitleKey;  // null for a separator
-        const char *itsCommand;
-        int itsTag;
+        TarvexCommand *(*itsCommandOf)(const KesmorWindowController *aController);
         QList<QKeySequence> itsKeys;
         Qt::ShortcutContext itsContext;
     } theItems[] = {
-        {u"NewMaze-Size2", "resetMaze", 2, KesmorWindowController::NewMazeKeys(2),
+        {u"NewMaze-Size2", [](const KesmorWindowController *c) { return c->newMazeCommand(2); },
+            KesmorWindowController::NewMazeKeys(2), Qt::WindowShortcut},
+        {u"NewMaze-Size3", [](const KesmorWindowController *c) { return c->newMazeCommand(3); },
+            KesmorWindowController::NewMazeKeys(3), Qt::WindowShortcut},
+        {u"NewMaze-Size4", [](const KesmorWindowController *c) { return c->newMazeCommand(4); },
+            KesmorWindowController::NewMazeKeys(4), Qt::WindowShortcut},
+        {u"Restart", [](const KesmorWindowController *c) { return c->restartCommand(); },
+            KesmorWindowController::RestartKeys(), Qt::WindowShortcut},
+        {nullptr, nullptr, {}, Qt::WindowShortcut},
+        {u"Undo", [](const KesmorWindowController *c) { return c->undoCommand(); },
+            KesmorWindowController::UndoKeys(), Qt::WindowShortcut},
+        {u"Redo", [](const KesmorWindowController *c) { return c->redoCommand(); },
+            KesmorWindowController::RedoKeys(), Qt::WindowShortcut},
+        {u"Hint", [](const KesmorWindowController *c) { return c->hintCommand(); },
+            KesmorWindowController::HintKeys(), Qt::WindowShortcut},
+        {u"Show Ball and Goal",
+            [](const KesmorWindowController *c) { return c->showBallAndGoalCommand(); },
+            KesmorWindowController::ShowBallAndGoalKeys(), Qt::WindowShortcut},
+        {nullptr, nullptr, {}, Qt::WindowShortcut},
+        {u"Copy", [](const KesmorWindowController *c) { return c->copyImageCommand(); },
+            QKeySequence::keyBindings(QKeySequence::Copy), Qt::ApplicationShortcut},
+        {u"Save Image…", [](const KesmorWindowController *c) { return c->saveImageCommand(); },
+            QKeySequence::keyBindings(QKeySequence::Save), Qt::ApplicationShortcut},
+        {nullptr, nullptr, {}, Qt::WindowShortcut},
+        {u"Full Screen", [](const KesmorWindowController *c) { return c->fullScreenCommand(); },
+            KesmorWindowController::FullScreenKeys(), Qt::ApplicationShortcut},
+        {nullptr, nullptr, {}, Qt::WindowShortcut},
+        {u"Clear Best Times…",
+            [](const KesmorWindowController *c) { return c->clearBestTimesCommand(); }, {},
             Qt::WindowShortcut},
-        {u"NewMaze-Size3", "resetMaze", 3, KesmorWindowController::NewMazeKeys(3),
-            Qt::WindowShortcut},
-        {u"NewMaze-Size4", "resetMaze", 4, KesmorWindowController::NewMazeKeys(4),
-            Qt::WindowShortcut},
-        {u"Restart", "restartMaze", 0, KesmorWindowController::RestartKeys(), Qt::WindowShortcut},
-        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
-        {u"Undo", "undoMove", 0, KesmorWindowController::UndoKeys(), Qt::WindowShortcut},
-        {u"Redo", "redoMove", 0, KesmorWindowController::RedoKeys(), Qt::WindowShortcut},
-        {u"Hint", "showHint", 0, KesmorWindowController::HintKeys(), Qt::WindowShortcut},
-        {u"Show Ball and Goal", "showBallAndGoal", 0, KesmorWindowController::ShowBallAndGoalKeys(),
-            Qt::WindowShortcut},
-        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
-        {u"Copy", "commandCopyImage", 0, QKeySequence::keyBindings(QKeySequence::Copy),
-            Qt::ApplicationShortcut},
-        {u"Save Image…", "commandSaveImage", 0, QKeySequence::keyBindings(QKeySequence::Save),
-            Qt::ApplicationShortcut},
-        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
-        {u"Full Screen", "toggleFullScreen", 0, KesmorWindowController::FullScreenKeys(),
-            Qt::ApplicationShortcut},
-        {nullptr, nullptr, 0, {}, Qt::WindowShortcut},
-        {u"Clear Best Times…", "clearBestTimes", 0, {}, Qt::WindowShortcut},
     };
     QMenu *theGameMenu = addSubmenu(aMenuBar, u"Game");
     for (const auto &theRow : theItems) {
@@ -183,40 +166,40 @@ void KesmorAppDelegate::addGameMenu(QMenuBar *aMenuBar)
             theGameMenu->addSeparator();
             continue;
         }
-        QAction *theItem =
-            addMenuItem(theGameMenu, theRow.itsTitleKey, theRow.itsCommand, 0, theRow.itsTag);
+        auto theCommandOf = theRow.itsCommandOf;
+        TarvexWindowCommandItem *theItem = addWindowCommandItem(theGameMenu, theRow.itsTitleKey,
+            [theCommandOf](TarvexWindowController *aController) -> TarvexCommand * {
+                auto *theController = qobject_cast<KesmorWindowController *>(aController);
+                return theController != nullptr ? theCommandOf(theController) : nullptr;
+            });
         // The same keys and reach as the window's own shortcuts, which the
-        // item replaces once the window has this menu bar.
+        // item takes over once the window has this menu bar.
         theItem->setShortcuts(theRow.itsKeys);
         theItem->setShortcutContext(theRow.itsContext);
     }
 }
 
-QAction *KesmorAppDelegate::addSettingItem(
-    QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand)
+TarvexCommand *KesmorAppDelegate::addSettingItem(QMenu *aMenu, const Char16 *aTitleKey,
+    void (KesmorAppDelegate::*aSetter)(bool), TarvexCommand::Rule aValue, TarvexCommand::Rule aRule)
 {
-    QAction *theItem = addMenuItem(aMenu, aTitleKey, aCommand, 0, 0);
+    TarvexCommand *theItem = addMenuItem(aMenu, aTitleKey, 0, std::move(aRule));
     theItem->setCheckable(true);
+    theItem->setMarkRule(std::move(aValue));
     // Choosing the item has already flipped its mark; the mark is the new value.
-    connect(theItem, &QAction::triggered, this, [this, theItem](bool aChecked) {
-        if (!isMenuItemEnabled(theItem))
-            return;
-        if (Command(theItem) == "commandSoundEffects")
-            commandSoundEffects(aChecked);
-        else if (Command(theItem) == "commandColourBlindPalette")
-            commandColourBlindPalette(aChecked);
-        else if (Command(theItem) == "commandGamepadRumble")
-            commandGamepadRumble(aChecked);
-    });
+    connect(theItem, &TarvexCommand::performed, this, aSetter);
     return theItem;
 }
 
-bool KesmorAppDelegate::validateMenuItem(const QAction *anItem) const
+bool KesmorAppDelegate::rumbleCanAct() const
 {
-    // Rumble is for pads that have it: with none connected the item waits.
-    if (Command(anItem) == "commandGamepadRumble")
-        return itsGamepadPlay != nullptr && itsGamepadPlay->gamepads().anyPadHasRumble();
-    return IsSettingCommand(anItem) || TarvexAppDelegate::validateMenuItem(anItem);
+    return itsGamepadPlay != nullptr && itsGamepadPlay->gamepads().anyPadHasRumble();
+}
+
+void KesmorAppDelegate::updateApplicationMenu() const
+{
+    if (mainMenu() != nullptr)
+        if (QMenu *theMenu = mainMenu()->findChild<QMenu *>("Kesmor", Qt::FindDirectChildrenOnly))
+            updateMenuItems(theMenu);
 }
 
 void KesmorAppDelegate::commandSoundEffects(bool aFlag)
@@ -230,17 +213,6 @@ void KesmorAppDelegate::commandGamepadRumble(bool aFlag)
     SetUserPrefBool(kGamepadRumbleKey, aFlag);
     if (itsGamepadPlay != nullptr)
         itsGamepadPlay->setRumbleIsOn(aFlag);
-}
-
-void KesmorAppDelegate::openHelpFromGamepad()
-{
-    if (mainMenu() == nullptr)
-        return;
-    for (QAction *theItem : mainMenu()->findChildren<QAction *>())
-        if (Command(theItem) == "commandHelp" && theItem->property("tag").toInt() == 1) {
-            theItem->trigger();
-            return;
-        }
 }
 
 void KesmorAppDelegate::commandColourBlindPalette(bool aFlag)
@@ -266,19 +238,6 @@ bool KesmorAppDelegate::colourBlindPaletteIsOn() const
         return GetUserPrefBool(kColourBlindPaletteKey);
     ModelDataLock theModelData(*theController->model());
     return theModelData.get()->itsLevelPalette == LevelPaletteColourBlind;
-}
-
-void KesmorAppDelegate::updateSettingItems(QMenu *aMenu) const
-{
-    for (QAction *theItem : aMenu->actions())
-        if (Command(theItem) == "commandSoundEffects")
-            theItem->setChecked(SoundEffectsSwitchIsOn());
-        else if (Command(theItem) == "commandColourBlindPalette")
-            theItem->setChecked(colourBlindPaletteIsOn());
-        else if (Command(theItem) == "commandGamepadRumble") {
-            theItem->setChecked(GetUserPrefBool(kGamepadRumbleKey));
-            theItem->setEnabled(validateMenuItem(theItem));
-        }
 }
 
 void KesmorAppDelegate::applicationWillTerminate()

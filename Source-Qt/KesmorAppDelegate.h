@@ -23,7 +23,7 @@ public:
 
     void applicationDidFinishLaunching() override;
     QMenuBar *buildLocalizedMenuBar() override;
-    bool validateMenuItem(const QAction *anItem) const override;
+    std::span<const HelpPageInfo> helpPages() const override;
     void applicationWillTerminate() override;
 
     // The settings' items: each stores its new value and applies it at once.
@@ -46,15 +46,17 @@ private:
     // New mazes, restart, undo and redo, the hint, the ball and goal blink,
     // the image commands, full screen and clearing the best times, sent to the window.
     void addGameMenu(QMenuBar *aMenuBar);
-    // A checkable item that sends aCommand with its new mark.
-    QAction *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand);
+    // A checkable item whose mark shows aValue and that calls aSetter with
+    // its new mark, while aRule allows (always, with none).
+    TarvexCommand *addSettingItem(QMenu *aMenu, const Char16 *aTitleKey,
+        void (KesmorAppDelegate::*aSetter)(bool), TarvexCommand::Rule aValue,
+        TarvexCommand::Rule aRule = nullptr);
     // Every window's model draws its levels with that palette.
     void setColourBlindPalette(bool aFlag);
     bool colourBlindPaletteIsOn() const;
-    // The mark of each setting's item in aMenu shows its value now.
-    void updateSettingItems(QMenu *aMenu) const;
-    // The Help menu's first page, as its item opens it.
-    void openHelpFromGamepad();
+    bool rumbleCanAct() const;
+    // The application menu's items show the state as it is now.
+    void updateApplicationMenu() const;
 
     std::unique_ptr<KesmorGamepadPlay> itsGamepadPlay;
 };

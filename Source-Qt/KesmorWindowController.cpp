@@ -14,7 +14,6 @@
 #include "TarvexStringQt.h"
 #include "TarvexWindowQt.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -46,18 +45,6 @@ QString Localized(const Char16 *aKey)
     return GetQStringFromZeroTerminatedString(GetLocalizedText(aKey));
 }
 
-// The commands of the Game menu that act on the game being played.
-const struct {
-    const char *itsCommand;
-    QList<QKeySequence> (*itsKeys)();
-} kPlayCommands[] = {
-    {"restartMaze", KesmorWindowController::RestartKeys},
-    {"undoMove", KesmorWindowController::UndoKeys},
-    {"redoMove", KesmorWindowController::RedoKeys},
-    {"showHint", KesmorWindowController::HintKeys},
-    {"showBallAndGoal", KesmorWindowController::ShowBallAndGoalKeys},
-};
-
 void AddKeys(QList<QKeySequence> *aKeys, const QList<QKeySequence> &aMore)
 {
     for (const QKeySequence &theKey : aMore)
@@ -84,16 +71,54 @@ bool KesmorWindowController::init()
 
     // Full screen on and off; the shortcut must fire while the embedded GL
     // view has the keyboard.
-    addCommandShortcut("toggleFullScreen", 0, FullScreenKeys());
+    itsFullScreenCommand = addCommand(
+        "toggleFullScreen", [this] { return itsWindow != nullptr; }, FullScreenKeys());
+    connect(itsFullScreenCommand, &TarvexCommand::performed, this,
+        &KesmorWindowController::toggleFullScreen);
     // Ctrl and the size, anywhere in the window, as a press of the button
     // (a button's own shortcut would take the keyboard from the view).
-    for (const auto &theButton : kResetButtons)
-        addCommandShortcut("resetMaze", theButton.itsMazeSize, NewMazeKeys(theButton.itsMazeSize),
-            Qt::WindowShortcut);
+    for (int i = 0; i < 3; i++) {
+        const int32_t theSize = kResetButtons[i].itsMazeSize;
+        itsNewMazeCommands[i] = addCommand(
+            "resetMaze", [this, theSize] { return resetButtonOfSize(theSize) != nullptr; },
+            NewMazeKeys(theSize), Qt::WindowShortcut);
+        connect(itsNewMazeCommands[i], &TarvexCommand::performed, this, [this, theSize] {
+            if (QPushButton *theButton = resetButtonOfSize(theSize))
+                theButton->click();
+        });
+    }
     // The game's own commands, within the window: H must stay a letter in
     // any other window's text field.
-    for (const auto &theCommand : kPlayCommands)
-        addCommandShortcut(theCommand.itsCommand, 0, theCommand.itsKeys(), Qt::WindowShortcut);
+    const struct {
+        TarvexCommand **itsCommand;
+        const char *itsName;
+        bool (KesmorWindowController::*itsRule)() const;
+        void (KesmorWindowController::*itsSlot)();
+        QList<QKeySequence> itsKeys;
+    } thePlayCommands[] = {
+        {&itsRestartCommand, "restartMaze", &KesmorWindowController::canRestart,
+            &KesmorWindowController::restartMaze, RestartKeys()},
+        {&itsUndoCommand, "undoMove", &KesmorWindowController::canUndo,
+            &KesmorWindowController::undoMove, UndoKeys()},
+        {&itsRedoCommand, "redoMove", &KesmorWindowController::canRedo,
+            &KesmorWindowController::redoMove, RedoKeys()},
+        {&itsHintCommand, "showHint", &KesmorWindowController::canShowHint,
+            &KesmorWindowController::showHint, HintKeys()},
+        {&itsShowBallAndGoalCommand, "showBallAndGoal", &KesmorWindowController::canShowBallAndGoal,
+            &KesmorWindowController::showBallAndGoal, ShowBallAndGoalKeys()},
+    };
+    for (const auto &thePlay : thePlayCommands) {
+        auto theRule = thePlay.itsRule;
+        *thePlay.itsCommand = addCommand(
+            thePlay.itsName, [this, theRule] { return (this->*theRule)(); }, thePlay.itsKeys,
+            Qt::WindowShortcut);
+        connect(*thePlay.itsCommand, &TarvexCommand::performed, this, thePlay.itsSlot);
+    }
+    // Only the menu offers it: it asks first.
+    itsClearBestTimesCommand = addCommand("clearBestTimes",
+        [this] { return itsProgressPanel != nullptr && itsProgressPanel->hasBestTimes(); }, {});
+    connect(itsClearBestTimesCommand, &TarvexCommand::performed, this,
+        &KesmorWindowController::clearBestTimes);
 
     connect(
         qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateClockPause(); });
@@ -346,71 +371,63 @@ void KesmorWindowController::windowDidResize()
     theContent->update();
 }
 
-bool KesmorWindowController::validateMenuItem(const QAction *anItem) const
+bool KesmorWindowController::canRestart() const
 {
-    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
-    if (theCommand == "resetMaze")
-        return resetButtonOfSize(anItem->property("tag").toInt()) != nullptr;
-    if (theCommand == "toggleFullScreen")
-        return itsWindow != nullptr;
-    if (theCommand == "clearBestTimes")
-        return itsProgressPanel != nullptr && itsProgressPanel->hasBestTimes();
-    bool theKnown = false;
-    for (const auto &thePlay : kPlayCommands)
-        theKnown = theKnown || theCommand == thePlay.itsCommand;
-    if (!theKnown || itsModel == nullptr)
-        return TarvexWindowController::validateMenuItem(anItem);
     ModelDataLock theModelData(*itsModel);
     const ModelData *md = theModelData.get();
     const GameProgress &p = md->itsProgress;
-    if (md->itsMazeSize < 2)
-        return false;
-    // A glide in progress lands before the command acts: it does not hold the ball here.
-    const bool theDragged =
-        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
-    if (theCommand == "restartMaze")
-        return p.itsPathLength > 1 || md->itsMazeIsSolved || p.itsAssisted;
-    const bool theGlides = md->itsGestures.itsKeyboardMotion.itsBallIsGliding;
-    if (theCommand == "undoMove")
-        return (p.itsPathCursor > 0 || theGlides) && !theDragged;
-    if (theCommand == "redoMove")
-        return p.itsPathCursor + 1 < p.itsPathLength && !theDragged;
-    if (theCommand == "showHint") {
-        unsigned int d;
-        bool theForward;
-        return !theDragged
-            && (theGlides
-                || (md->itsSlider.itsPlacement == SliderAtNode
-                    && FindNextStepToward(
-                        md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward)));
-    }
-    return true;  // showBallAndGoal
+    return md->itsMazeSize >= 2 && (p.itsPathLength > 1 || md->itsMazeIsSolved || p.itsAssisted);
 }
 
-bool KesmorWindowController::performMenuItem(const QAction *anItem)
+// A glide in progress lands before the command acts: it does not hold the
+// ball here. A drag of the ball with the mouse does.
+bool KesmorWindowController::canUndo() const
 {
-    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
-    if (theCommand == "resetMaze") {
-        if (QPushButton *theButton = resetButtonOfSize(anItem->property("tag").toInt()))
-            theButton->click();
-    } else if (theCommand == "toggleFullScreen") {
-        toggleFullScreen();
-    } else if (theCommand == "restartMaze") {
-        restartMaze();
-    } else if (theCommand == "undoMove") {
-        undoMove();
-    } else if (theCommand == "redoMove") {
-        redoMove();
-    } else if (theCommand == "showHint") {
-        showHint();
-    } else if (theCommand == "showBallAndGoal") {
-        showBallAndGoal();
-    } else if (theCommand == "clearBestTimes") {
-        clearBestTimes();
-    } else {
-        return TarvexWindowController::performMenuItem(anItem);
-    }
-    return true;
+    ModelDataLock theModelData(*itsModel);
+    const ModelData *md = theModelData.get();
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
+    return md->itsMazeSize >= 2
+        && (md->itsProgress.itsPathCursor > 0 || md->itsGestures.itsKeyboardMotion.itsBallIsGliding)
+        && !theDragged;
+}
+
+bool KesmorWindowController::canRedo() const
+{
+    ModelDataLock theModelData(*itsModel);
+    const ModelData *md = theModelData.get();
+    const GameProgress &p = md->itsProgress;
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
+    return md->itsMazeSize >= 2 && p.itsPathCursor + 1 < p.itsPathLength && !theDragged;
+}
+
+bool KesmorWindowController::canShowHint() const
+{
+    ModelDataLock theModelData(*itsModel);
+    const ModelData *md = theModelData.get();
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
+    if (md->itsMazeSize < 2 || theDragged)
+        return false;
+    unsigned int d;
+    bool theForward;
+    return md->itsGestures.itsKeyboardMotion.itsBallIsGliding
+        || (md->itsSlider.itsPlacement == SliderAtNode
+            && FindNextStepToward(md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward));
+}
+
+bool KesmorWindowController::canShowBallAndGoal() const
+{
+    return ModelDataLock(*itsModel)->itsMazeSize >= 2;
+}
+
+TarvexCommand *KesmorWindowController::newMazeCommand(int aMazeSize) const
+{
+    for (int i = 0; i < 3; i++)
+        if (kResetButtons[i].itsMazeSize == aMazeSize)
+            return itsNewMazeCommands[i];
+    return nullptr;
 }
 
 QPushButton *KesmorWindowController::resetButtonOfSize(int aMazeSize) const

@@ -35,12 +35,18 @@ public:
     void windowDidDeminiaturize() override;
     void windowWillBeginSheet() override;
     void windowDidEndSheet() override;
-    // Besides the image commands: "resetMaze" (tag: the size), "toggleFullScreen",
-    // "restartMaze", "undoMove", "redoMove", "showHint", "showBallAndGoal" and
-    // "clearBestTimes".
-    bool validateMenuItem(const QAction *anItem) const override;
-    bool performMenuItem(const QAction *anItem) override;
     void languageDidChange() override;
+
+    // The window's commands besides the image ones. A new maze's command
+    // acts as a press of that size's button (null for a size with none).
+    TarvexCommand *newMazeCommand(int aMazeSize) const;
+    TarvexCommand *restartCommand() const { return itsRestartCommand; }
+    TarvexCommand *undoCommand() const { return itsUndoCommand; }
+    TarvexCommand *redoCommand() const { return itsRedoCommand; }
+    TarvexCommand *hintCommand() const { return itsHintCommand; }
+    TarvexCommand *showBallAndGoalCommand() const { return itsShowBallAndGoalCommand; }
+    TarvexCommand *fullScreenCommand() const { return itsFullScreenCommand; }
+    TarvexCommand *clearBestTimesCommand() const { return itsClearBestTimesCommand; }
 
     void resetMaze(QObject *aSender);
     void toggleFullScreen();
@@ -91,6 +97,12 @@ private:
     // The clock stands still while the application is inactive, the window
     // minimised or a panel up.
     void updateClockPause();
+    // When each of the game's commands can act.
+    bool canRestart() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    bool canShowHint() const;
+    bool canShowBallAndGoal() const;
 
     KesmorGameView *itsKesmorGameView = nullptr;
     TarvexAutoresizingView *itsControlPanelView = nullptr;
@@ -99,6 +111,15 @@ private:
     QLabel *its4DShearFactorLabel = nullptr;
     QLabel *itsEmptyViewHint = nullptr;
     std::unique_ptr<KesmorProgressPanel> itsProgressPanel;
+    // Owned by this controller, as all its commands.
+    TarvexCommand *itsNewMazeCommands[3] = {nullptr, nullptr, nullptr};
+    TarvexCommand *itsRestartCommand = nullptr;
+    TarvexCommand *itsUndoCommand = nullptr;
+    TarvexCommand *itsRedoCommand = nullptr;
+    TarvexCommand *itsHintCommand = nullptr;
+    TarvexCommand *itsShowBallAndGoalCommand = nullptr;
+    TarvexCommand *itsFullScreenCommand = nullptr;
+    TarvexCommand *itsClearBestTimesCommand = nullptr;
     int itsSheetsUp = 0;  // the panels up on the window
     TarvexRect itsGameViewFrame {0, 0, 0, 0};
     TarvexRect itsControlPanelFrame {0, 0, 0, 0};

@@ -3,7 +3,7 @@
 # Installs the Debian packages that Kesmor needs for one purpose:
 #   run      building the game and running it (make run)
 #   test     that, and the test tools (make test and the sanitizer, fuzz and
-#            benchmark passes)
+#            benchmark passes, tools/compare-scenes.sh's GL call traces)
 #   package  building the Debian package and checking it (make package,
 #            tools/check-package.sh)
 #   all      everything (the default; CI)
@@ -47,7 +47,7 @@ RUN="libgl1-mesa-dri libegl-mesa0 libglx-mesa0 timgm6mb-soundfont fonts-dejavu-c
 TEST="
 clang libclang-rt-14-dev clang-format cflow
 libgtest-dev libgmock-dev libbenchmark-dev
-libtiff-tools
+libtiff-tools apitrace
 xvfb xauth xdotool xclip imagemagick python3 python3-pil python3-xlib
 desktop-file-utils appstream appstream-util librsvg2-bin
 weston openbox

@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --preset test -B "$BUILD_DIR" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target make_help_pictures >/dev/null
 KESMOR_RESOURCE_DIR="$PWD/$BUILD_DIR/bin/Resources" \

@@ -2,15 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Configures, builds and runs the whole test suite headless.
 # Usage: tools/run-tests.sh [build-dir] [extra cmake arguments...]
+# KESMOR_PRESET names the configure preset (CMakePresets.json; test unless told).
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift
 
-JOBS=$(nproc 2>/dev/null || echo 2)
-# The tests and benchmarks are on whatever make run left in the cache; the
-# arguments may turn them off again.
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESMOR_TESTS=ON -DKESMOR_BENCHMARKS=ON "$@" >/dev/null
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+# The preset turns the tests (and for test, the benchmarks) on whatever make
+# run left in the cache; the arguments may turn them off again.
+cmake --preset "${KESMOR_PRESET:-test}" -B "$BUILD_DIR" "$@" >/dev/null
 # KESMOR_BUILD_TARGETS limits the build (the sanitizer passes need only some tests).
 # shellcheck disable=SC2086
 tools/progress.sh "Building the tests" \

@@ -30,14 +30,6 @@
 
 namespace {
 
-// A program without help pages: one empty row, and a page count of 0.
-const HelpPageInfo kGenericHelpPageInfo[1] = {{u"", u"", u"", false}};
-
-QString Command(const QAction *anItem)
-{
-    return anItem != nullptr ? anItem->property("command").toString() : QString();
-}
-
 // A menu shows "&" as the mark of a mnemonic; the dictionary means it literally.
 QString MenuTitle(const Char16 *aKey)
 {
@@ -73,9 +65,20 @@ QRect HelpPanelPlace(const QWidget *aWindow, const QRect &aContent, const QSize 
 
 }  // namespace
 
+TarvexWindowCommandItem::TarvexWindowCommandItem(
+    const QString &aText, QObject *aParent, Finder aFinder)
+    : TarvexCommand(aText, aParent)
+    , itsFinder(std::move(aFinder))
+{
+}
+
+TarvexCommand *TarvexWindowCommandItem::commandOf(TarvexWindowController *aController) const
+{
+    return aController != nullptr ? itsFinder(aController) : nullptr;
+}
+
 TarvexAppDelegate::TarvexAppDelegate()
     : itsHelpPanelSize(320, 436)
-    , itsHelpPageInfo(kGenericHelpPageInfo)
 {
     SetActionTarget(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
@@ -118,9 +121,7 @@ void TarvexAppDelegate::applicationDidFinishLaunching()
     itsHelpView = nullptr;
 
     itsHelpPanelSize = QSizeF(320, 436);
-    itsNumHelpPages = 0;
-    itsHelpPageIndex = 0;
-    itsHelpPageInfo = kGenericHelpPageInfo;
+    itsHelpPage = nullptr;
 
     QString thePreferred = GetPreferredLanguage();
     Char16 theCode[3] = {0, 0, 0};
@@ -157,12 +158,11 @@ QMenuBar *TarvexAppDelegate::buildLocalizedMenuBar()
     theMenuBar->setObjectName("main menu");
     QMenu *theMenu = theMenuBar->addMenu(QCoreApplication::applicationName());
     connect(theMenu, &QMenu::aboutToShow, this, [this, theMenu] { updateMenuItems(theMenu); });
-    QAction *theQuit = theMenu->addAction("Quit");
-    theQuit->setProperty("command", "terminate");
-    theQuit->setProperty("tag", 0);
+    TarvexCommand *theQuit = new TarvexCommand("Quit", theMenu);
+    theMenu->addAction(theQuit);
     theQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     theQuit->setShortcutContext(Qt::ApplicationShortcut);
-    connect(theQuit, &QAction::triggered, this, [this, theQuit] { performMenuItem(theQuit); });
+    connect(theQuit, &TarvexCommand::performed, this, &TarvexAppDelegate::terminate);
     return theMenuBar;
 }
 
@@ -175,13 +175,11 @@ QMenu *TarvexAppDelegate::addSubmenu(QMenuBar *aMenuBar, const Char16 *aTitleKey
     return theMenu;
 }
 
-QAction *TarvexAppDelegate::addMenuItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand,
-    Char16 aKeyEquivalent, int aTag, Qt::KeyboardModifiers anExtraModifiers)
+TarvexCommand *TarvexAppDelegate::addMenuItem(QMenu *aMenu, const Char16 *aTitleKey,
+    Char16 aKeyEquivalent, TarvexCommand::Rule aRule, Qt::KeyboardModifiers anExtraModifiers)
 {
-    QAction *theItem = aMenu->addAction(MenuTitle(aTitleKey));
+    TarvexCommand *theItem = new TarvexCommand(MenuTitle(aTitleKey), aMenu, std::move(aRule));
     theItem->setObjectName(GetQStringFromZeroTerminatedString(aTitleKey));
-    theItem->setProperty("command", aCommand);
-    theItem->setProperty("tag", aTag);
     if (aKeyEquivalent != 0) {
         // Letters name their key by the capital; Shift is not implied.
         int theKey = QChar(aKeyEquivalent).toUpper().unicode();
@@ -191,16 +189,64 @@ QAction *TarvexAppDelegate::addMenuItem(QMenu *aMenu, const Char16 *aTitleKey, c
         // keyboard: only application-wide shortcuts reach the menus from there.
         theItem->setShortcutContext(Qt::ApplicationShortcut);
     }
-    theItem->setEnabled(isMenuItemEnabled(theItem));
-    connect(theItem, &QAction::triggered, this, [this, theItem] { performMenuItem(theItem); });
+    aMenu->addAction(theItem);
     return theItem;
+}
+
+TarvexCommand *TarvexAppDelegate::addAboutItem(QMenu *aMenu, const Char16 *aTitleKey)
+{
+    TarvexCommand *theItem = addMenuItem(aMenu, aTitleKey, 0);
+    connect(theItem, &TarvexCommand::performed, this, [this, theItem] {
+        orderFrontStandardAboutPanel();
+        if (itsAboutPanel != nullptr)
+            itsAboutPanel->setWindowTitle(TitleOfMenuItem(theItem));
+    });
+    return theItem;
+}
+
+TarvexWindowCommandItem *TarvexAppDelegate::addWindowCommandItem(
+    QMenu *aMenu, const Char16 *aTitleKey, TarvexWindowCommandItem::Finder aFinder)
+{
+    TarvexWindowCommandItem *theItem =
+        new TarvexWindowCommandItem(MenuTitle(aTitleKey), aMenu, std::move(aFinder));
+    theItem->setObjectName(GetQStringFromZeroTerminatedString(aTitleKey));
+    // The front window's command decides, as it is when the item is chosen.
+    theItem->setRule([this, theItem] {
+        TarvexCommand *theCommand = theItem->commandOf(frontWindowController());
+        return theCommand != nullptr && theCommand->canAct();
+    });
+    connect(theItem, &TarvexCommand::performed, this, [this, theItem] {
+        if (TarvexCommand *theCommand = theItem->commandOf(frontWindowController()))
+            theCommand->perform();
+    });
+    aMenu->addAction(theItem);
+    return theItem;
+}
+
+QMenu *TarvexAppDelegate::addHelpMenu(QMenuBar *aMenuBar, const Char16 *aTitleKey)
+{
+    QMenu *theMenu = addSubmenu(aMenuBar, aTitleKey);
+    std::span<const HelpPageInfo> thePages = helpPages();
+    for (size_t i = 0; i < thePages.size(); i++) {
+        if (thePages[i].itsStartsGroup)
+            theMenu->addSeparator();
+        TarvexCommand *theItem = addMenuItem(theMenu, thePages[i].itsTitleKey, 0);
+        connect(theItem, &TarvexCommand::performed, this, [this, i] { commandHelp(i); });
+        if (i == 0) {
+            // The desktop's help key (F1), application-wide: the keyboard is
+            // usually in the game view's own embedded window.
+            theItem->setShortcuts(QKeySequence::HelpContents);
+            theItem->setShortcutContext(Qt::ApplicationShortcut);
+        }
+    }
+    return theMenu;
 }
 
 void TarvexAppDelegate::updateMenuItems(QMenu *aMenu) const
 {
     for (QAction *theItem : aMenu->actions())
-        if (!theItem->isSeparator() && theItem->menu() == nullptr)
-            theItem->setEnabled(isMenuItemEnabled(theItem));
+        if (TarvexCommand *theCommand = qobject_cast<TarvexCommand *>(theItem))
+            theCommand->update();
 }
 
 void TarvexAppDelegate::updateAllMenuItems() const
@@ -209,63 +255,6 @@ void TarvexAppDelegate::updateAllMenuItems() const
     if (itsMainMenu != nullptr)
         for (QMenu *theMenu : itsMainMenu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
             updateMenuItems(theMenu);
-}
-
-QAction *TarvexAppDelegate::menuItemForCommand(const QAction *anAction) const
-{
-    if (itsMainMenu == nullptr || !anAction->property("command").isValid())
-        return nullptr;
-    for (QMenu *theMenu : itsMainMenu->findChildren<QMenu *>())
-        for (QAction *theItem : theMenu->actions())
-            if (theItem->property("command") == anAction->property("command")
-                && theItem->property("tag") == anAction->property("tag"))
-                return theItem;
-    return nullptr;
-}
-
-bool TarvexAppDelegate::validateMenuItem(const QAction *anItem) const
-{
-    return Command(anItem) == "commandHelp";
-}
-
-bool TarvexAppDelegate::isMenuItemEnabled(const QAction *anItem) const
-{
-    QString theCommand = Command(anItem);
-    if (theCommand == "orderFrontStandardAboutPanel" || theCommand == "hide"
-        || theCommand == "unhideAllApplications" || theCommand == "terminate")
-        return true;
-    if (theCommand == "hideOtherApplications")
-        return false;  // no desktop here lets a program hide the others
-    // The window's controller comes before the delegate, as menu commands travel.
-    if (TarvexWindowController *theController = frontWindowController())
-        if (theController->validateMenuItem(anItem))
-            return true;
-    return validateMenuItem(anItem);
-}
-
-void TarvexAppDelegate::performMenuItem(QAction *anItem)
-{
-    if (!isMenuItemEnabled(anItem))
-        return;
-    QString theCommand = Command(anItem);
-    TarvexWindowController *theController = frontWindowController();
-    if (theCommand == "orderFrontStandardAboutPanel") {
-        orderFrontStandardAboutPanel();
-        if (itsAboutPanel != nullptr)
-            itsAboutPanel->setWindowTitle(TitleOfMenuItem(anItem));
-    } else if (theCommand == "hide") {
-        hide();
-    } else if (theCommand == "hideOtherApplications") {
-        hideOtherApplications();
-    } else if (theCommand == "unhideAllApplications") {
-        unhideAllApplications();
-    } else if (theCommand == "terminate") {
-        terminate();
-    } else if (theCommand == "commandHelp") {
-        commandHelp(anItem);
-    } else if (theController != nullptr) {
-        theController->performMenuItem(anItem);
-    }
 }
 
 TarvexWindowController *TarvexAppDelegate::frontWindowController() const
@@ -292,7 +281,7 @@ QWidget *TarvexAppDelegate::frontWindow() const
     return nullptr;
 }
 
-void TarvexAppDelegate::commandHelp(QObject *aSender)
+void TarvexAppDelegate::commandHelp(size_t aPage)
 {
     if (itsHelpWindow == nullptr) {
         QRect theArea;
@@ -328,11 +317,12 @@ void TarvexAppDelegate::commandHelp(QObject *aSender)
 
         itsHelpWindow = std::move(thePanel);
         itsHelpView = theView;
-        itsHelpPageIndex = 0;
+        itsHelpPage = nullptr;
     }
 
-    int theTag = aSender != nullptr ? aSender->property("tag").toInt() : 0;
-    itsHelpPageIndex = (uint32_t)theTag;
+    std::span<const HelpPageInfo> thePages = helpPages();
+    if (aPage < thePages.size())
+        itsHelpPage = &thePages[aPage];
     refreshHelpText();
     itsHelpWindow->show();
     itsHelpWindow->raise();
@@ -340,9 +330,9 @@ void TarvexAppDelegate::commandHelp(QObject *aSender)
 
 void TarvexAppDelegate::refreshHelpText()
 {
-    if (itsHelpWindow == nullptr || itsHelpPageIndex >= itsNumHelpPages)
+    if (itsHelpWindow == nullptr || itsHelpPage == nullptr)
         return;
-    const HelpPageInfo &thePage = itsHelpPageInfo[itsHelpPageIndex];
+    const HelpPageInfo &thePage = *itsHelpPage;
 
     QString theFolder = QFile::decodeName(GetResourceDirectory().c_str()) + "/"
         + GetQStringFromZeroTerminatedString(thePage.itsFolder);
@@ -466,13 +456,15 @@ void TarvexAppDelegate::addWindowController(std::unique_ptr<TarvexWindowControll
     TarvexWindowQt *theWindow = aController->window();
     if (theWindow != nullptr && itsMainMenu != nullptr && itsMainMenu->parent() == nullptr) {
         theWindow->setMenuBar(itsMainMenu);
-        // One owner for each key: where a menu item sends the same command as
-        // one of the window's shortcuts, the item's keys replace the window's
-        // (two actions on one key would make it ambiguous, and neither acts).
-        for (QAction *theShortcut : theWindow->actions())
-            if (menuItemForCommand(theShortcut) != nullptr) {
-                theWindow->removeAction(theShortcut);
-                delete theShortcut;
+        // One owner for each key: where a menu item acts with one of the
+        // window's commands, the item's keys replace the command's (two actions
+        // on one key would make it ambiguous, and neither acts); the item
+        // reaches the command itself.
+        for (TarvexWindowCommandItem *theItem :
+            itsMainMenu->findChildren<TarvexWindowCommandItem *>())
+            if (TarvexCommand *theCommand = theItem->commandOf(aController.get())) {
+                theWindow->removeAction(theCommand);
+                theCommand->setShortcuts({});
             }
         // The menu bar takes its height from the content area: zoom again so
         // the views keep the shape the zoom gives them.

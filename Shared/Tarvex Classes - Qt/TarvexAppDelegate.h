@@ -3,12 +3,13 @@
 // list of window controllers, the localized menus and their commands, the
 // help panel with its pages, and the quit that follows the last model.
 //
-// Menu items are QActions with two properties: "command", the name of the
-// command they send (as the menus' validation and routing know it), and
-// "tag", an int (0 unless given).
+// Menu items are commands (TarvexCommand) connected to the slots that do the
+// work. The application's own act on the delegate; a window's command item
+// acts on the front window's controller through that controller's command.
 #pragma once
 
 #include "TarvexActions.h"
+#include "TarvexCommand.h"
 #include "TarvexTypes.h"
 
 #include <QMenuBar>
@@ -16,21 +17,41 @@
 #include <QPointer>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
-class QAction;
 class QMenu;
 class QMessageBox;
 class QTextBrowser;
 class QWidget;
 class TarvexWindowController;
 
+// One row of the help pages' table, which makes the Help menu (one item
+// per row, in order, the first with the desktop's help key) and is the list
+// of pages the panel shows.
 struct HelpPageInfo {
     const Char16 *itsTitleKey;  // its translation titles the menu item and the panel
     const Char16 *itsFolder;  // relative to the resource folder
     const Char16 *itsFileStem;
     bool itsPerLanguage;  // one file per language, "<stem>-<xx>.html"
+    bool itsStartsGroup;  // a separator above its menu item
+};
+
+// A menu item for a command that each window's controller has: it acts on
+// the front window, while that window's command can.
+class TarvexWindowCommandItem : public TarvexCommand {
+    Q_OBJECT
+public:
+    // aController's command, or null when it has none (or for null).
+    using Finder = std::function<TarvexCommand *(TarvexWindowController *aController)>;
+
+    TarvexWindowCommandItem(const QString &aText, QObject *aParent, Finder aFinder);
+    TarvexCommand *commandOf(TarvexWindowController *aController) const;
+
+private:
+    Finder itsFinder;
 };
 
 class TarvexAppDelegate : public QObject, public TarvexActionTarget {
@@ -46,9 +67,12 @@ public:
     void removeReferenceToWindowController(void *aSender) override;
     // A new menu bar, owned by the caller.
     virtual QMenuBar *buildLocalizedMenuBar();
-    virtual bool validateMenuItem(const QAction *anItem) const;
-    void commandHelp(QObject *aSender);
+    // Shows the panel with the help page of that row of the table, or with
+    // the page it had for a row the table does not have.
+    void commandHelp(size_t aPage);
     void refreshHelpText();
+    // The help pages' table; empty for a program without pages.
+    virtual std::span<const HelpPageInfo> helpPages() const { return {}; }
     void lastModelDidDeallocate(void *aSender) override;
     virtual bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
     virtual bool applicationShouldTerminate() { return true; }
@@ -63,16 +87,12 @@ public:
     // SIGTERM, SIGINT or SIGHUP: the windows close as the player closes them.
     void endOnSignal();
 
-    // Whether a menu item can be chosen now: the command's handler decides.
-    bool isMenuItemEnabled(const QAction *anItem) const;
-    // Sends an item's command to its handler.
-    void performMenuItem(QAction *anItem);
-
     bool hasFinishedLaunching() const { return itsHasFinishedLaunching; }
     QMenuBar *mainMenu() const { return itsMainMenu; }
     QWidget *helpWindow() const { return itsHelpWindow.get(); }
     QTextBrowser *helpView() const { return itsHelpView; }
-    uint32_t helpPageIndex() const { return itsHelpPageIndex; }
+    // The row of the page the panel shows; null before the first.
+    const HelpPageInfo *helpPage() const { return itsHelpPage; }
     QMessageBox *aboutPanel() const { return itsAboutPanel.get(); }
     const std::vector<std::unique_ptr<TarvexWindowController>> &windowControllers() const
     {
@@ -82,11 +102,23 @@ public:
 protected:
     // A titled item with an empty submenu of the same title; returns the submenu.
     QMenu *addSubmenu(QMenuBar *aMenuBar, const Char16 *aTitleKey);
-    // An item titled with the translation of aTitleKey that sends aCommand;
+    // An item titled with the translation of aTitleKey that can act while
+    // aRule allows (always, with none); the caller connects it to its slot.
     // aKeyEquivalent 0 means none, else Ctrl (standing for Command) plus
     // anExtraModifiers and that key.
-    QAction *addMenuItem(QMenu *aMenu, const Char16 *aTitleKey, const char *aCommand,
-        Char16 aKeyEquivalent, int aTag, Qt::KeyboardModifiers anExtraModifiers = Qt::NoModifier);
+    TarvexCommand *addMenuItem(QMenu *aMenu, const Char16 *aTitleKey, Char16 aKeyEquivalent,
+        TarvexCommand::Rule aRule = nullptr,
+        Qt::KeyboardModifiers anExtraModifiers = Qt::NoModifier);
+    // The About item: the About box, titled as the item.
+    TarvexCommand *addAboutItem(QMenu *aMenu, const Char16 *aTitleKey);
+    // An item that acts on the front window with the command aFinder gives
+    // for its controller.
+    TarvexWindowCommandItem *addWindowCommandItem(
+        QMenu *aMenu, const Char16 *aTitleKey, TarvexWindowCommandItem::Finder aFinder);
+    // The Help menu: an item for each row of helpPages().
+    QMenu *addHelpMenu(QMenuBar *aMenuBar, const Char16 *aTitleKey);
+    // Each command among aMenu's items enabled, and marked, as the state is now.
+    void updateMenuItems(QMenu *aMenu) const;
     // Keeps aController; its window gets the menu bar.
     void addWindowController(std::unique_ptr<TarvexWindowController> aController);
     // The lines the About box shows under the name and version, each left
@@ -99,20 +131,15 @@ protected:
 
     std::vector<std::unique_ptr<TarvexWindowController>> itsWindowControllers;
     QSizeF itsHelpPanelSize;
-    uint32_t itsNumHelpPages = 0;
-    uint32_t itsHelpPageIndex = 0;
-    const HelpPageInfo *itsHelpPageInfo;
+    const HelpPageInfo *itsHelpPage = nullptr;  // a row of helpPages()
     bool itsQuitWhenAllWindowsHaveClosedFlag = false;
     std::unique_ptr<QWidget> itsHelpWindow;
     QTextBrowser *itsHelpView = nullptr;  // owned by the help window
 
 private:
     void finishLaunching();
-    void updateMenuItems(QMenu *aMenu) const;
     // Every item of the menu bar enabled as its command can act now.
     void updateAllMenuItems() const;
-    // The menu bar's item that sends anAction's command and tag, if any.
-    QAction *menuItemForCommand(const QAction *anAction) const;
     TarvexWindowController *frontWindowController() const;
     QWidget *frontWindow() const;
 

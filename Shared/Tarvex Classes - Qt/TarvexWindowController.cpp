@@ -11,7 +11,6 @@
 #include "TarvexWindowQt.h"
 #include "TarvexX11Frame.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -132,8 +131,16 @@ bool TarvexWindowController::init()
     // The desktop's keys for the image commands. Application-wide, because
     // the keyboard goes to the game view's own embedded window; a modal
     // dialog on this window still blocks them.
-    addCommandShortcut("commandCopyImage", 0, QKeySequence::keyBindings(QKeySequence::Copy));
-    addCommandShortcut("commandSaveImage", 0, QKeySequence::keyBindings(QKeySequence::Save));
+    itsCopyImageCommand = addCommand(
+        "commandCopyImage", [this] { return hasImageToCapture(); },
+        QKeySequence::keyBindings(QKeySequence::Copy));
+    connect(itsCopyImageCommand, &TarvexCommand::performed, this,
+        &TarvexWindowController::commandCopyImage);
+    itsSaveImageCommand = addCommand(
+        "commandSaveImage", [this] { return hasImageToCapture(); },
+        QKeySequence::keyBindings(QKeySequence::Save));
+    connect(itsSaveImageCommand, &TarvexCommand::performed, this,
+        &TarvexWindowController::commandSaveImage);
 
     // Asked before the window is shown, so that its first place already
     // leaves room for the title bar (openbox answers within milliseconds).
@@ -197,30 +204,22 @@ void TarvexWindowController::probeUsableArea()
     });
 }
 
-QAction *TarvexWindowController::addCommandShortcut(
-    const char *aCommand, int aTag, const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext)
+TarvexCommand *TarvexWindowController::addCommand(const char *aName, TarvexCommand::Rule aRule,
+    const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext)
 {
-    QAction *theAction = new QAction(itsWindow.get());
-    theAction->setObjectName(aCommand);
-    theAction->setProperty("command", aCommand);
-    theAction->setProperty("tag", aTag);
-    theAction->setShortcuts(aKeys);
-    theAction->setShortcutContext(aContext);
-    theAction->setEnabled(validateMenuItem(theAction));
-    connect(theAction, &QAction::triggered, this, [this, theAction] {
-        if (validateMenuItem(theAction))
-            performMenuItem(theAction);
-    });
-    itsWindow->addAction(theAction);
-    return theAction;
+    TarvexCommand *theCommand = new TarvexCommand(QString(), this, std::move(aRule));
+    theCommand->setObjectName(aName);
+    theCommand->setShortcuts(aKeys);
+    theCommand->setShortcutContext(aContext);
+    itsWindow->addAction(theCommand);
+    itsCommands.push_back(theCommand);
+    return theCommand;
 }
 
 void TarvexWindowController::invalidateCommands()
 {
-    if (itsWindow != nullptr)
-        for (QAction *theAction : itsWindow->actions())
-            if (theAction->property("command").isValid())
-                theAction->setEnabled(validateMenuItem(theAction));
+    for (TarvexCommand *theCommand : itsCommands)
+        theCommand->update();
     emit commandsDidChange();
 }
 
@@ -366,25 +365,6 @@ void TarvexWindowController::windowDidDeminiaturize()
 {
     if (itsMainView != nullptr)
         itsMainView->handleWindowDidDeminiaturize();
-}
-
-bool TarvexWindowController::validateMenuItem(const QAction *anItem) const
-{
-    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
-    return (theCommand == "commandCopyImage" || theCommand == "commandSaveImage")
-        && hasImageToCapture();
-}
-
-bool TarvexWindowController::performMenuItem(const QAction *anItem)
-{
-    QString theCommand = anItem != nullptr ? anItem->property("command").toString() : QString();
-    if (theCommand == "commandCopyImage")
-        commandCopyImage();
-    else if (theCommand == "commandSaveImage")
-        commandSaveImage();
-    else
-        return false;
-    return true;
 }
 
 void TarvexWindowController::commandCopyImage()

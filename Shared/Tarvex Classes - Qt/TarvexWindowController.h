@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The generic controller of one window: it owns the window's model, the
-// window and (through hooks a subclass fills) its views, and answers the
-// two image commands, copying the main view's picture and saving it as TIFF.
+// window and (through hooks a subclass fills) its views, and has the two
+// image commands, copying the main view's picture and saving it as TIFF.
 #pragma once
 
+#include "TarvexCommand.h"
 #include "TarvexModel.h"
 #include "TarvexViewGeometry.h"
 
@@ -15,8 +16,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
-class QAction;
 class TarvexViewQt;
 class QScreen;
 class TarvexWindowQt;
@@ -47,13 +48,12 @@ public:
     // window (title bar and menu bar included), in screen coordinates.
     virtual QRect windowWillUseStandardFrame(const QRect &aDefaultFrame) { return aDefaultFrame; }
 
-    // Whether a command (a menu item's or a shortcut's "command" and "tag")
-    // can act now, and the command itself; performMenuItem is false for a
-    // command this controller does not know.
-    virtual bool validateMenuItem(const QAction *anItem) const;
-    virtual bool performMenuItem(const QAction *anItem);
-    // After a change to what the commands can act on: the window's own
-    // shortcuts follow, and commandsDidChange tells the menus.
+    // The image commands, with the desktop's keys; they act while the main
+    // view has a picture.
+    TarvexCommand *copyImageCommand() const { return itsCopyImageCommand; }
+    TarvexCommand *saveImageCommand() const { return itsSaveImageCommand; }
+    // After a change to what the commands can act on: each command is enabled
+    // as its rule says now, and commandsDidChange tells the menus.
     void invalidateCommands();
     void commandCopyImage();
     void commandSaveImage();
@@ -94,17 +94,21 @@ signals:
     void commandsDidChange();
 
 protected:
-    // A shortcut of the window that sends aCommand (with aTag) to this
-    // controller, enabled while the command can act. A menu bar that carries
-    // the same command takes its keys over (TarvexAppDelegate).
-    QAction *addCommandShortcut(const char *aCommand, int aTag, const QList<QKeySequence> &aKeys,
-        Qt::ShortcutContext aContext = Qt::ApplicationShortcut);
+    // A command of the window, named aName, that can act while aRule allows,
+    // with aKeys as the window's shortcuts; the caller connects its performed
+    // signal to the slot that does the work. A menu bar with an item for it
+    // takes its keys over (TarvexAppDelegate).
+    TarvexCommand *addCommand(const char *aName, TarvexCommand::Rule aRule,
+        const QList<QKeySequence> &aKeys, Qt::ShortcutContext aContext = Qt::ApplicationShortcut);
     // Whether the main view has a picture worth copying or saving.
     virtual bool hasImageToCapture() const { return itsMainView != nullptr; }
 
     std::shared_ptr<TarvexModel> itsModel;
     std::unique_ptr<TarvexWindowQt> itsWindow;
     TarvexViewQt *itsMainView = nullptr;  // owned by the window's widgets
+    std::vector<TarvexCommand *> itsCommands;  // owned by this controller
+    TarvexCommand *itsCopyImageCommand = nullptr;
+    TarvexCommand *itsSaveImageCommand = nullptr;
 
 private:
     void geometryReportsDidSettle();

@@ -44,7 +44,7 @@ TEST_P(HelpKey, F1OpensTheMainHelpPage)
     ASSERT_TRUE(ProcessEventsUntil([this] {
         return itsDelegate->helpWindow() != nullptr && itsDelegate->helpWindow()->isVisible();
     }));
-    EXPECT_EQ(itsDelegate->helpPageIndex(), 1u);
+    EXPECT_EQ(itsDelegate->helpPage(), &itsDelegate->helpPages()[0]);
     EXPECT_EQ(QFileInfo(itsDelegate->helpView()->source().toLocalFile()).fileName(),
         "KesmorHelp-en.html");
     EXPECT_EQ(itsDelegate->helpWindow()->windowTitle(), Localized(u"Kesmor Help"));

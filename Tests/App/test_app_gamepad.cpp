@@ -245,7 +245,7 @@ TEST_F(GamepadGame, StartShowsAndHidesTheHelp)
     ASSERT_TRUE(ProcessEventsUntil([this] {
         return itsDelegate->helpWindow() != nullptr && itsDelegate->helpWindow()->isVisible();
     }));
-    EXPECT_EQ(itsDelegate->helpPageIndex(), 1u);
+    EXPECT_EQ(itsDelegate->helpPage(), &itsDelegate->helpPages()[0]);
     ASSERT_TRUE(Tap(SDL_CONTROLLER_BUTTON_START));
     EXPECT_TRUE(ProcessEventsUntil([this] { return !itsDelegate->helpWindow()->isVisible(); }));
 }

@@ -180,32 +180,31 @@ TEST_F(HelpPanel, ClosingItHidesItAndTheNextItemShowsItAgain)
     EXPECT_EQ(shownFile(), PathOfItem("Help/KesmorHelp-%1.html", "en"));
 }
 
-TEST_F(HelpPanel, ATagBeyondTheTableKeepsPageAndTitleButBringsThePanelToTheFront)
+TEST_F(HelpPanel, APageBeyondTheTableKeepsPageAndTitleButBringsThePanelToTheFront)
 {
     itemOf("Help", "Contact")->trigger();
     ASSERT_TRUE(ProcessEventsUntil([this] { return panel()->isVisible(); }));
+    const HelpPageInfo *theContact = itsDelegate->helpPage();
+    ASSERT_EQ(theContact, &itsDelegate->helpPages()[1]);
     const xcb_window_t thePanel = (xcb_window_t)panel()->winId(),
                        theGame = (xcb_window_t)window()->winId();
 
-    for (int theTag : {5, 99, -1}) {
+    const size_t theEnd = itsDelegate->helpPages().size();
+    for (size_t thePage : {theEnd, theEnd + 94, SIZE_MAX}) {
         window()->raise();
         ASSERT_TRUE(
             ProcessEventsUntil([&] { return StackingIndex(theGame) > StackingIndex(thePanel); }));
-        QAction theStray;
-        theStray.setProperty("tag", theTag);
-        itsDelegate->commandHelp(&theStray);
-        EXPECT_EQ(itsDelegate->helpPageIndex(), (uint32_t)theTag);
+        itsDelegate->commandHelp(thePage);
+        EXPECT_EQ(itsDelegate->helpPage(), theContact);
         EXPECT_EQ(shownFile(), PathOfItem("Help/Contact-%1.html", "en"));
         EXPECT_EQ(panel()->windowTitle(), "Contact");
         EXPECT_TRUE(ProcessEventsUntil([&] {
             return StackingIndex(thePanel) > StackingIndex(theGame);
-        })) << theTag;
+        })) << thePage;
     }
     // Also a hidden panel.
     panel()->close();
-    QAction theStray;
-    theStray.setProperty("tag", 5);
-    itsDelegate->commandHelp(&theStray);
+    itsDelegate->commandHelp(theEnd);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->windowTitle(), "Contact");
 }

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(QuitCycle, ClosingTheHelpPanelHidesItAndClosingTheGameWindowQuits)
 {
-    itsDelegate->commandHelp(itemOf("Help", "Kesmor Help"));
+    itemOf("Help", "Kesmor Help")->trigger();
     QPointer<QWidget> thePanel = itsDelegate->helpWindow();
     ASSERT_TRUE(ProcessEventsUntil([thePanel] { return thePanel->isVisible(); }));
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar of the launched game in English: its menus, items, key
-// equivalents and tags, which items can be chosen, the key equivalents
+// equivalents and who acts on each, which items can be chosen, the key equivalents
 // typed into the game view, Hide and Show All, the About box, and the Game
 // menu's items as the one owner of the window's keys.
 #include "AppSupport.h"
@@ -11,15 +11,18 @@
 
 namespace {
 
+// Who acts when an item is chosen.
+enum class ActsOn { Nothing, Delegate, Window };
+
 struct ExpectedItem {
     const char *itsKey;  // empty for a separator
     const char *itsText;
-    const char *itsCommand;
+    ActsOn itsActsOn;
     const char *itsShortcut;
-    int itsTag;
 };
 
-void ExpectItems(QMenu *aMenu, const std::vector<ExpectedItem> &anItems)
+void ExpectItems(
+    QMenu *aMenu, TarvexWindowController *aController, const std::vector<ExpectedItem> &anItems)
 {
     QList<QAction *> theItems = aMenu->actions();
     ASSERT_EQ(theItems.size(), (qsizetype)anItems.size()) << qPrintable(aMenu->title());
@@ -33,10 +36,19 @@ void ExpectItems(QMenu *aMenu, const std::vector<ExpectedItem> &anItems)
         EXPECT_EQ(a->objectName(), e.itsKey);
         EXPECT_EQ(a->text(), e.itsText);
         EXPECT_EQ(a->text(), Localized(QString(e.itsKey).toStdU16String().c_str()));
-        EXPECT_EQ(a->property("command").toString(), e.itsCommand) << e.itsKey;
         EXPECT_EQ(a->shortcut(), QKeySequence(e.itsShortcut)) << e.itsKey;
-        EXPECT_EQ(a->property("tag").toInt(), e.itsTag) << e.itsKey;
         EXPECT_EQ(a->menu(), nullptr);
+        // A window's item acts through the window controller's own command.
+        TarvexCommand *theItem = qobject_cast<TarvexCommand *>(a);
+        ASSERT_NE(theItem, nullptr) << e.itsKey;
+        EXPECT_TRUE(theItem->isConnected()) << e.itsKey;
+        auto *theWindowItem = qobject_cast<TarvexWindowCommandItem *>(a);
+        EXPECT_EQ(theWindowItem != nullptr, e.itsActsOn == ActsOn::Window) << e.itsKey;
+        if (theWindowItem != nullptr) {
+            TarvexCommand *theCommand = theWindowItem->commandOf(aController);
+            ASSERT_NE(theCommand, nullptr) << e.itsKey;
+            EXPECT_TRUE(theCommand->isConnected()) << e.itsKey;
+        }
     }
 }
 
@@ -61,32 +73,28 @@ TEST_F(LaunchedGame, MenuBarHoldsTheApplicationGameAndHelpMenusInEnglish)
         EXPECT_FALSE(theTitle->property("command").isValid());
     }
 
-    ExpectItems(theTitles[0]->menu(),
-        {{"About Kesmor", "About Kesmor", "orderFrontStandardAboutPanel", "", 0},
-            {"", "", "", "", 0}, {"Sound Effects", "Sound Effects", "commandSoundEffects", "", 0},
-            {"Colour-Blind Palette", "Colour-Blind Palette", "commandColourBlindPalette", "", 0},
-            {"Gamepad Rumble", "Gamepad Rumble", "commandGamepadRumble", "", 0},
-            {"", "", "", "", 0}, {"Hide Kesmor", "Hide Kesmor", "hide", "Ctrl+H", 0},
-            {"Hide Others", "Hide Others", "hideOtherApplications", "Ctrl+Alt+H", 0},
-            {"Show All", "Show All", "unhideAllApplications", "", 0}, {"", "", "", "", 0},
-            {"Quit Kesmor", "Quit Kesmor", "terminate", "Ctrl+Q", 0}});
-    ExpectItems(theTitles[1]->menu(),
-        {{"NewMaze-Size2", "New 2×2×2×2 Maze", "resetMaze", "Ctrl+2", 2},
-            {"NewMaze-Size3", "New 3×3×3×3 Maze", "resetMaze", "Ctrl+3", 3},
-            {"NewMaze-Size4", "New 4×4×4×4 Maze", "resetMaze", "Ctrl+4", 4},
-            {"Restart", "Restart", "restartMaze", "Ctrl+R", 0}, {"", "", "", "", 0},
-            {"Undo", "Undo", "undoMove", "Ctrl+Z", 0},
-            {"Redo", "Redo", "redoMove", "Ctrl+Shift+Z", 0}, {"Hint", "Hint", "showHint", "H", 0},
-            {"Show Ball and Goal", "Show Ball and Goal", "showBallAndGoal", "Ctrl+L", 0},
-            {"", "", "", "", 0}, {"Copy", "Copy", "commandCopyImage", "Ctrl+C", 0},
-            {"Save Image…", "Save Image…", "commandSaveImage", "Ctrl+S", 0}, {"", "", "", "", 0},
-            {"Full Screen", "Full Screen", "toggleFullScreen", "F11", 0}, {"", "", "", "", 0},
-            {"Clear Best Times…", "Clear Best Times…", "clearBestTimes", "", 0}});
-    ExpectItems(theTitles[2]->menu(),
-        {{"Kesmor Help", "Kesmor Help", "commandHelp", "F1", 1},
-            {"Contact", "Contact", "commandHelp", "", 2}, {"", "", "", "", 0},
-            {"Translators", "Translators", "commandHelp", "", 3},
-            {"NSF", "Acknowledgements", "commandHelp", "", 4}});
+    const ActsOn D = ActsOn::Delegate, W = ActsOn::Window, None = ActsOn::Nothing;
+    ExpectItems(theTitles[0]->menu(), controller(),
+        {{"About Kesmor", "About Kesmor", D, ""}, {"", "", None, ""},
+            {"Sound Effects", "Sound Effects", D, ""},
+            {"Colour-Blind Palette", "Colour-Blind Palette", D, ""},
+            {"Gamepad Rumble", "Gamepad Rumble", D, ""}, {"", "", None, ""},
+            {"Hide Kesmor", "Hide Kesmor", D, "Ctrl+H"},
+            {"Hide Others", "Hide Others", D, "Ctrl+Alt+H"}, {"Show All", "Show All", D, ""},
+            {"", "", None, ""}, {"Quit Kesmor", "Quit Kesmor", D, "Ctrl+Q"}});
+    ExpectItems(theTitles[1]->menu(), controller(),
+        {{"NewMaze-Size2", "New 2×2×2×2 Maze", W, "Ctrl+2"},
+            {"NewMaze-Size3", "New 3×3×3×3 Maze", W, "Ctrl+3"},
+            {"NewMaze-Size4", "New 4×4×4×4 Maze", W, "Ctrl+4"}, {"Restart", "Restart", W, "Ctrl+R"},
+            {"", "", None, ""}, {"Undo", "Undo", W, "Ctrl+Z"}, {"Redo", "Redo", W, "Ctrl+Shift+Z"},
+            {"Hint", "Hint", W, "H"}, {"Show Ball and Goal", "Show Ball and Goal", W, "Ctrl+L"},
+            {"", "", None, ""}, {"Copy", "Copy", W, "Ctrl+C"},
+            {"Save Image…", "Save Image…", W, "Ctrl+S"}, {"", "", None, ""},
+            {"Full Screen", "Full Screen", W, "F11"}, {"", "", None, ""},
+            {"Clear Best Times…", "Clear Best Times…", W, ""}});
+    ExpectItems(theTitles[2]->menu(), controller(),
+        {{"Kesmor Help", "Kesmor Help", D, "F1"}, {"Contact", "Contact", D, ""}, {"", "", None, ""},
+            {"Translators", "Translators", D, ""}, {"NSF", "Acknowledgements", D, ""}});
 }
 
 TEST_F(LaunchedGame, OpenMenusOfferEveryItemButHideOthers)
@@ -96,17 +104,10 @@ TEST_F(LaunchedGame, OpenMenusOfferEveryItemButHideOthers)
         for (QAction *theItem : menuOf(theMenu)->actions()) {
             if (theItem->isSeparator())
                 continue;
-            QString theCommand = theItem->property("command").toString();
-            bool theIsTheDelegates = theCommand == "commandHelp"
-                || theCommand == "commandSoundEffects" || theCommand == "commandColourBlindPalette";
             // With no pad connected, the rumble's item waits for one too.
             const bool theWaits =
                 theItem->objectName() == "Hide Others" || theItem->objectName() == "Gamepad Rumble";
             EXPECT_EQ(theItem->isEnabled(), !theWaits) << qPrintable(theItem->objectName());
-            // The delegate answers for its help and settings items only; the
-            // window's controller for none of the menus' items.
-            EXPECT_EQ(itsDelegate->validateMenuItem(theItem), theIsTheDelegates);
-            EXPECT_FALSE(controller()->validateMenuItem(theItem));
         }
         ASSERT_TRUE(Xdo({"key", "Escape"}));
         ASSERT_TRUE(
@@ -128,7 +129,7 @@ TEST_F(LaunchedGame, AHelpItemChosenWithTheMouseShowsItsPage)
 
 TEST_F(LaunchedGame, KeyEquivalentsTypedInTheGameViewHideAndShowAll)
 {
-    itsDelegate->commandHelp(itemOf("Help", "Kesmor Help"));
+    itemOf("Help", "Kesmor Help")->trigger();
     QWidget *thePanel = itsDelegate->helpWindow();
     ASSERT_TRUE(ProcessEventsUntil([thePanel] { return thePanel->isVisible(); }));
     ASSERT_TRUE(FocusGameView());
@@ -210,7 +211,8 @@ TEST_F(LaunchedGame, TheGameMenusItemsOwnTheWindowsKeys)
         {"Hint", {QKeySequence("H")}, "H", Qt::WindowShortcut},
         {"Show Ball and Goal", {QKeySequence("Ctrl+L")}, "Ctrl+L", Qt::WindowShortcut},
     };
-    QList<QAction *> theOthers;
+    // The window controller's commands among them, which the items reach.
+    QList<QAction *> theOthers = controller()->findChildren<QAction *>();
     for (QWidget *theWindow : QApplication::topLevelWidgets())
         theOthers += theWindow->findChildren<QAction *>();
     for (const auto &c : theCases) {
@@ -219,7 +221,6 @@ TEST_F(LaunchedGame, TheGameMenusItemsOwnTheWindowsKeys)
         EXPECT_EQ(theItem->shortcuts(), c.itsKeys) << c.itsItem;
         EXPECT_EQ(theItem->shortcut(), QKeySequence(c.itsFirstKey)) << c.itsItem;
         EXPECT_EQ(theItem->shortcutContext(), c.itsContext) << c.itsItem;
-        EXPECT_FALSE(itsDelegate->validateMenuItem(theItem)) << c.itsItem;
         for (QAction *theOther : theOthers) {
             if (theOther == theItem)
                 continue;
@@ -230,9 +231,9 @@ TEST_F(LaunchedGame, TheGameMenusItemsOwnTheWindowsKeys)
             }
         }
     }
-    // The window keeps no shortcut of its own for a command the menu sends.
+    // The window keeps none of the commands the menu reaches as its own shortcut.
     for (QAction *theAction : window()->actions())
-        EXPECT_FALSE(theAction->property("command").isValid())
+        EXPECT_EQ(qobject_cast<TarvexCommand *>(theAction), nullptr)
             << qPrintable(theAction->objectName());
 }
 
@@ -250,16 +251,16 @@ TEST(GenericDelegate, OffersOnlyQuitAndNoHelpPage)
     QList<QAction *> theItems = theTitles[0]->menu()->actions();
     ASSERT_EQ(theItems.size(), 1);
     EXPECT_EQ(theItems[0]->text(), "Quit");
-    EXPECT_EQ(theItems[0]->property("command"), "terminate");
     EXPECT_EQ(theItems[0]->shortcut(), QKeySequence("Ctrl+Q"));
+    TarvexCommand *theQuit = qobject_cast<TarvexCommand *>(theItems[0]);
+    ASSERT_NE(theQuit, nullptr);
+    EXPECT_TRUE(theQuit->isConnected());
+    EXPECT_TRUE(theQuit->isEnabled());
 
-    QAction theHelpItem;
-    theHelpItem.setProperty("command", "commandHelp");
-    theHelpItem.setProperty("tag", 1);
-    EXPECT_TRUE(theDelegate->validateMenuItem(&theHelpItem));
-    EXPECT_FALSE(theDelegate->validateMenuItem(theItems[0]));
-    theDelegate->commandHelp(&theHelpItem);
+    EXPECT_TRUE(theDelegate->helpPages().empty());
+    theDelegate->commandHelp(0);
     ASSERT_NE(theDelegate->helpWindow(), nullptr);
+    EXPECT_EQ(theDelegate->helpPage(), nullptr);
     EXPECT_TRUE(theDelegate->helpWindow()->isVisible());
     EXPECT_TRUE(theDelegate->helpView()->source().isEmpty());
     EXPECT_TRUE(theDelegate->helpWindow()->windowTitle().isEmpty());
