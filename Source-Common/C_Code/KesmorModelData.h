@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole state of one game window: one plain record, ModelData.
+// The whole state of one game window: one plain record, ModelData. It
+// begins with what the picture is drawn from (KesmorDrawnState.h); the
+// gestures have a record of their own inside it. The GL objects are not here
+// but beside the view's context (KesmorGraphicsData.h).
 //
 // The spaces its points and sizes live in (grid, maze, view, screen), the
 // numbering of directions and the turn of itsOrientation are fixed in
