@@ -5,6 +5,7 @@
 // (the process KESMOR_SERVER_PID names, as the report's script sets it).
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -57,4 +58,21 @@ inline double ServerCPUSeconds()
         if (i >= 14)
             theTicks += std::stod(theField);
     return theTicks / (double)sysconf(_SC_CLK_TCK);
+}
+
+// The main thread's page faults so far (the kernel's minor and major).
+inline long PageFaultsSoFar()
+{
+    rusage theUsage;
+    getrusage(RUSAGE_THREAD, &theUsage);
+    return theUsage.ru_minflt + theUsage.ru_majflt;
+}
+
+// With KESMOR_LAUNCH_STAGES set: where the launch stands, on the main thread.
+inline void SayLaunchStage(const char *aStage)
+{
+    if (std::getenv("KESMOR_LAUNCH_STAGES") == nullptr)
+        return;
+    std::printf("stage %-26s %8.4f s  CPU %8.4f s  %6ld main-thread page faults\n", aStage,
+        SecondsSinceLaunch(), ProcessCPUSeconds(), PageFaultsSoFar());
 }

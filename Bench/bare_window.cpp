@@ -50,12 +50,17 @@ private:
 
 int main(int argc, char **argv)
 {
+    SayLaunchStage("main");
     QGuiApplication theApplication(argc, argv);
+    SayLaunchStage("application");
     BareWindow theWindow;
     theWindow.resize(900, 900);
     theWindow.show();
     while (!theWindow.itsDrawn && SecondsSinceLaunch() < 30)
         QGuiApplication::processEvents(QEventLoop::AllEvents, 1);
-    std::printf("bare Qt GL window: launch to first frame %8.3f s\n", SecondsSinceLaunch());
+    const double theFirstFrame = SecondsSinceLaunch(), theCPU = ProcessCPUSeconds();
+    std::printf("bare Qt GL window: launch to first frame %8.3f s\n", theFirstFrame);
+    std::printf("bare Qt GL window: CPU to first frame    %8.3f s\n", theCPU);
+    SayLaunchStage("first frame seen");
     return 0;
 }

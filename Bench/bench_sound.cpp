@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sound start-up and response: the cost of loading the SoundFont, what
-// SetUpAudio costs the main thread (the loading is moved off it), and the
+// making an AudioPlayer costs the main thread (the loading is moved off it), and the
 // delay from PlaySound of "MazeSolved.mid" to its first audible sample.
 #include "TarvexAudio.h"
 #include "TarvexMixer.h"
@@ -44,14 +44,14 @@ void SetUpAudioOnce(benchmark::State &aState, bool aWaitForReady)
 {
     std::string theDriver = "no output";
     for (auto _ : aState) {
-        SetUpAudio();
+        auto thePlayer = std::make_unique<AudioPlayer>();
         if (aWaitForReady)
-            WaitUntilAudioIsReady();
+            thePlayer->waitUntilReady();
         aState.PauseTiming();
-        WaitUntilAudioIsReady();
+        thePlayer->waitUntilReady();
         if (const char *theName = SDL_GetCurrentAudioDriver())
             theDriver = theName;
-        ShutDownAudio();
+        thePlayer.reset();
         aState.ResumeTiming();
     }
     aState.SetLabel(theDriver);
@@ -74,8 +74,8 @@ BENCHMARK(BM_SetUpAudioUntilReady)->Unit(benchmark::kMillisecond)->Iterations(20
 // adds at most one buffer on top.
 void BM_PlaySoundToFirstAudibleSample(benchmark::State &aState)
 {
-    SetUpAudioWith(AudioOptions {AudioOutputPulled});
-    WaitUntilAudioIsReady();
+    auto thePlayer = std::make_unique<AudioPlayer>(AudioOptions {AudioOutputPulled});
+    thePlayer->waitUntilReady();
     std::vector<float> theBlock(kDeviceBlock * kMixerChannels);
     double theSilentFrames = 0;
     for (auto _ : aState) {
@@ -83,16 +83,16 @@ void BM_PlaySoundToFirstAudibleSample(benchmark::State &aState)
         aState.PauseTiming();
         size_t theFrames = 0;
         for (bool theHeard = false; !theHeard && theFrames < size_t(kMixerSampleRate);) {
-            RenderAudio(theBlock.data(), kDeviceBlock);
+            thePlayer->render(theBlock.data(), kDeviceBlock);
             for (size_t i = 0; i < kDeviceBlock && !theHeard; i++, theFrames++)
                 theHeard = std::fabs(theBlock[2 * i]) > kAudible
                     || std::fabs(theBlock[2 * i + 1]) > kAudible;
         }
         theSilentFrames += double(theFrames);
-        RenderAudio(theBlock.data(), kDeviceBlock);
+        thePlayer->render(theBlock.data(), kDeviceBlock);
         aState.ResumeTiming();
     }
-    ShutDownAudio();
+    thePlayer.reset();
     aState.counters["audio_ms_to_first_sample"] =
         theSilentFrames / double(aState.iterations()) * 1000.0 / kMixerSampleRate;
     aState.counters["device_buffer_ms"] = kDeviceBlock * 1000.0 / kMixerSampleRate;

@@ -81,6 +81,16 @@ ratios = [game[t] / bare[t] if game[t] and bare[t] else None for t in THREADS]
 print("  game / bare                            " + "".join(f"{fmt(r, '.2f') + ' x':>14}" for r in ratios)
       + "    goal: < 0.5 s and < 1.5 x")
 launches = {t: numbers(r"launch to first frame\s+([\d.]+) s", read(f"launch_{t}.out")) for t in THREADS}
+# The script runs each bare window just before a game window: pairs, each
+# under the same load.
+bares = {t: numbers(r"launch to first frame\s+([\d.]+) s", read(f"bare_{t}.out")) for t in THREADS}
+pair_ratios = [median([g / b for g, b in zip(launches[t], bares[t]) if b]) if launches[t] else None
+               for t in THREADS]
+print("  game / bare, median of the pair ratios " + "".join(f"{fmt(r, '.2f') + ' x':>14}" for r in pair_ratios))
+game_cpu = {t: median(numbers(r"CPU to first frame\s+([\d.]+) s", read(f"launch_{t}.out"))) for t in THREADS}
+bare_cpu = {t: median(numbers(r"CPU to first frame\s+([\d.]+) s", read(f"bare_{t}.out"))) for t in THREADS}
+print("  CPU seconds to first frame, game/bare  " + "".join(
+    f"{fmt(game_cpu[t], '.3f') + '/' + fmt(bare_cpu[t], '.3f'):>14}" for t in THREADS))
 print("  game window, fastest to slowest        " + "".join(
     f"{(fmt(min(launches[t]), '.3f') + '-' + fmt(max(launches[t]), '.3f')) if launches[t] else '-':>14}"
     for t in THREADS))

@@ -8,8 +8,9 @@
 // Nothing depends on a clock: every elapsed time is fixed, so two runs of one
 // build print the same lines.
 //
-//     scene_digest [--seeds N] [--first S] [--no-large]
-// --no-large leaves out the captures of several strips (for a traced run).
+//     scene_digest [--seeds N] [--first S] [--no-large] [--capture WxH]
+// --no-large leaves out the captures of several strips (for a traced run);
+// --capture draws only a capture of that size for each scene.
 #include "HeadlessGL.h"
 #include "KesmorCapture.h"
 #include "KesmorFrameMatrices.h"
@@ -136,8 +137,10 @@ void MakeScene(ModelData *md, unsigned int aSeed, SceneRandom &r)
 
 class Digester {
 public:
-    explicit Digester(bool aLarge)
+    Digester(bool aLarge, uint32_t aCaptureWidth, uint32_t aCaptureHeight)
         : itsLarge(aLarge)
+        , itsCaptureWidth(aCaptureWidth)
+        , itsCaptureHeight(aCaptureHeight)
     {
     }
 
@@ -158,9 +161,13 @@ public:
         }
         SetLevelPalette(md.get(), r.below(3) == 0 ? LevelPaletteColourBlind : LevelPaletteHues);
 
-        frames(aSeed, md.get());
-        windowFrames(aSeed, md.get(), r);
-        captures(aSeed, md.get(), r);
+        if (itsCaptureWidth > 0) {
+            capture(aSeed, md.get(), itsCaptureWidth, itsCaptureHeight);
+        } else {
+            frames(aSeed, md.get());
+            windowFrames(aSeed, md.get(), r);
+            captures(aSeed, md.get(), r);
+        }
         std::fflush(stdout);
         ShutDownGraphics(gl);
         gl = nullptr;
@@ -320,6 +327,7 @@ private:
     }
 
     bool itsLarge;
+    uint32_t itsCaptureWidth, itsCaptureHeight;  // 0: every kind of picture
 };
 
 }  // namespace
@@ -328,6 +336,7 @@ int main(int argc, char **argv)
 {
     unsigned int theSeeds = 300, theFirst = 1;
     bool theLarge = true;
+    uint32_t theCaptureWidth = 0, theCaptureHeight = 0;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc)
             theSeeds = (unsigned int)std::strtoul(argv[++i], nullptr, 10);
@@ -335,8 +344,13 @@ int main(int argc, char **argv)
             theFirst = (unsigned int)std::strtoul(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--no-large") == 0)
             theLarge = false;
+        else if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc
+            && std::sscanf(argv[++i], "%ux%u", &theCaptureWidth, &theCaptureHeight) == 2
+            && theCaptureWidth > 0 && theCaptureHeight > 0)
+            continue;
         else {
-            std::fprintf(stderr, "usage: %s [--seeds N] [--first S] [--no-large]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seeds N] [--first S] [--no-large] [--capture WxH]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -348,7 +362,7 @@ int main(int argc, char **argv)
     }
     std::printf("# renderer %s\n", (const char *)glGetString(GL_RENDERER));
     std::fflush(stdout);
-    Digester theDigester(theLarge);
+    Digester theDigester(theLarge, theCaptureWidth, theCaptureHeight);
     for (unsigned int s = theFirst; s < theFirst + theSeeds; s++)
         theDigester.run(s);
     return 0;

@@ -53,11 +53,6 @@
 #include <thread>
 #include <vector>
 
-// Newer sound players say when the device opened again for a sound and how
-// soon that sound was heard; an older build measures without them.
-bool AudioDeviceIsOpen(void) __attribute__((weak));
-double AudioReopenLatency(void) __attribute__((weak));
-
 namespace {
 
 struct Options {
@@ -477,27 +472,34 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    SayLaunchStage("main");
     PrepareToolkitForOpenGL();
     QApplication theApplication(argc, argv);
+    SayLaunchStage("application");
     SetCurrentLanguage(u"en");
     // As the game's launch does it, before the window.
     AudioOptions theAudio;
+    theAudio.itsLoadsAtOnce = false;
     if (!theOptions.itsSoundFont.empty())
         theAudio.itsSoundFontPath = theOptions.itsSoundFont.c_str();
-    SetUpAudioWith(theAudio);
+    auto thePlayer = std::make_unique<AudioPlayer>(theAudio);
+    SayLaunchStage("sound player");
 
     KesmorWindowController theController;
     if (!theController.init())
         return 1;
+    thePlayer->startLoading();
+    SayLaunchStage("window made");
     KesmorGameView *theView = theController.gameView();
     // The first frame is on screen when its swap returns, which may be on
     // the display link's thread while the event loop paints the controls:
     // a watcher sees it then, as the bare window times its own swap.
-    std::atomic<double> theFirstFrame {0.0};
+    std::atomic<double> theFirstFrame {0.0}, theFirstFrameCPU {0.0};
     std::thread theWatcher([&] {
         while (theView->framesDrawn() == 0 && SecondsSinceLaunch() < 30)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         theFirstFrame = SecondsSinceLaunch();
+        theFirstFrameCPU = ProcessCPUSeconds();
     });
     while (theView->framesDrawn() == 0 && SecondsSinceLaunch() < 30)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -505,6 +507,8 @@ int main(int argc, char **argv)
     theWatcher.join();
     std::printf("launch to first frame      %8.3f s\n", theFirstFrame.load());
     std::printf("first frame seen by loop   %8.3f s\n", theSeen);
+    std::printf("CPU to first frame         %8.3f s\n", theFirstFrameCPU.load());
+    SayLaunchStage("first frame seen");
     std::printf("view size                  %5u x %u px\n", theView->viewSize().itsPixelWidth,
         theView->viewSize().itsPixelHeight);
 
@@ -580,20 +584,20 @@ int main(int argc, char **argv)
         // A solved maze's sound, as the mouse handler plays it, after a rest
         // long enough to be one.
         const int theSounds = theOptions.itsRestSeconds >= 10 ? 3 : 0;
-        for (int theTry = 0; theTry < theSounds && AudioReopenLatency != nullptr; theTry++) {
-            for (int i = 0; i < 100 && AudioDeviceIsOpen(); i++)
+        for (int theTry = 0; theTry < theSounds; theTry++) {
+            for (int i = 0; i < 100 && thePlayer->deviceIsOpen(); i++)
                 ProcessEventsFor(0.1);
-            const bool theWasClosed = !AudioDeviceIsOpen();
+            const bool theWasClosed = !thePlayer->deviceIsOpen();
             PlaySound(u"MazeSolved.mid");
             ProcessEventsFor(0.3);
-            if (!theWasClosed || AudioReopenLatency() < 0) {
+            if (!theWasClosed || thePlayer->reopenLatency() < 0) {
                 std::printf("sound after rest: %s\n",
                     theWasClosed ? "not heard (no music player)" : "the device had not closed");
                 break;
             }
             std::printf("sound after rest           %8.1f ms from PlaySound to its first sample "
                         "(the device opened again)\n",
-                1000.0 * AudioReopenLatency());
+                1000.0 * thePlayer->reopenLatency());
         }
     }
 
@@ -623,6 +627,6 @@ int main(int argc, char **argv)
         }
     }
     std::fflush(stdout);
-    ShutDownAudio();
+    thePlayer.reset();
     return 0;
 }

@@ -57,7 +57,11 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
         &KesmorAppDelegate::updateApplicationMenu);
     itsGamepadPlay->start();
     // The switch is still on here, so the silent prestart file always plays.
-    SetUpAudio();
+    // The sound stack loads once the window is made (it would slow the
+    // driver's loading there); what is played before waits for it.
+    AudioOptions theAudio;
+    theAudio.itsLoadsAtOnce = false;
+    itsAudioPlayer = std::make_unique<AudioPlayer>(theAudio);
     SetSoundEffectsSwitch(GetUserPrefBool(kSoundEffectsKey));
 
     itsHelpPanelSize = QSizeF(320, 436);
@@ -77,6 +81,7 @@ void KesmorAppDelegate::applicationDidFinishLaunching()
     // After the zoom that the menu bar's height asks for: on a first start,
     // or when the saved place is off today's screens, the zoomed window stays.
     theWindowController->restoreSavedGeometry();
+    itsAudioPlayer->startLoading();
 }
 
 QMenuBar *KesmorAppDelegate::buildLocalizedMenuBar()
@@ -242,7 +247,7 @@ bool KesmorAppDelegate::colourBlindPaletteIsOn() const
 
 void KesmorAppDelegate::applicationWillTerminate()
 {
-    ShutDownAudio();
+    itsAudioPlayer.reset();
     if (itsGamepadPlay != nullptr)
         itsGamepadPlay->stop();
     TarvexAppDelegate::applicationWillTerminate();

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class AudioPlayer;
 class KesmorGamepadPlay;
 class KesmorWindowController;
 
@@ -35,6 +36,8 @@ public:
     KesmorWindowController *gameWindowController() const;
     // The gamepads' play; null before the launch.
     KesmorGamepadPlay *gamepadPlay() const { return itsGamepadPlay.get(); }
+    // The sound player, behind PlaySound; null before the launch and after the quit.
+    AudioPlayer *audioPlayer() const { return itsAudioPlayer.get(); }
 
 protected:
     QString applicationDescription() const override;
@@ -59,4 +62,5 @@ private:
     void updateApplicationMenu() const;
 
     std::unique_ptr<KesmorGamepadPlay> itsGamepadPlay;
+    std::unique_ptr<AudioPlayer> itsAudioPlayer;  // main thread
 };

@@ -66,6 +66,11 @@ ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHe
         md, GraphicsOf(md), aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
 }
 
+bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4])
+{
+    return GetLastWindowFrameDamage(GraphicsOf(md), aSquare);
+}
+
 void ShutDownGraphics(ModelData *md)
 {
     ShutDownGraphics(GraphicsOf(md));

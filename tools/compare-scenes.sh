@@ -154,6 +154,36 @@ same() {
     return 1
 }
 
+# The same for two digest lists: the pictures that differ, line by line,
+# and how many of each kind.
+same_digests() {
+    local a=$1 b=$2
+    if cmp -s "$a" "$b"; then
+        echo "pictures: identical ($(grep -vc '^#' "$a") digests)"
+        return 0
+    fi
+    if [ "$(cut -d' ' -f1-3 "$a")" != "$(cut -d' ' -f1-3 "$b")" ]; then
+        same "pictures (not the same list)" "$a" "$b"
+        return 1
+    fi
+    paste -d' ' "$a" "$b" | awk '
+        $1 == "#" { next }
+        { total++ }
+        $4 != $8 {
+            n++
+            kind = $2; sub(/[0-9]+-/, "-", kind); sub(/[0-9]+$/, "", kind); count[kind]++
+            seeds[$1] = 1
+            if (n <= 25) printf "  seed %s %s %s: %s -> %s\n", $1, $2, $3, $4, $8
+        }
+        END {
+            for (s in seeds) m++
+            printf "pictures: DIFFERENT, %d of %d digests in %d seeds; by kind:", n, total, m
+            for (k in count) printf " %s %d", k, count[k]
+            printf "\n"
+        }' | { mapfile -t lines; printf '%s\n' "${lines[-1]}" "${lines[@]:0:${#lines[@]}-1}"; }
+    return 1
+}
+
 checkout before "$BEFORE_REF"
 checkout after "$AFTER_REF"
 cmp -s "$WORK/before/Bench/scene_digest.cpp" "$WORK/after/Bench/scene_digest.cpp" \
@@ -167,7 +197,7 @@ run before
 run after
 
 status=0
-same "pictures" "$WORK/before.digests" "$WORK/after.digests" || status=1
+same_digests "$WORK/before.digests" "$WORK/after.digests" || status=1
 if [ "$TRACE_SEEDS" -gt 0 ]; then
     if command -v apitrace >/dev/null; then
         if prepare_trace; then

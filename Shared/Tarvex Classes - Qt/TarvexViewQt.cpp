@@ -7,16 +7,20 @@
 #include "TarvexImage.h"
 #include "TarvexIntValue.h"
 #include "TarvexLanguage.h"
+#include "TarvexPartialPresent.h"
 #include "TarvexPixelFormat.h"
 #include "TarvexTIFF.h"
 
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QOpenGLContext>
 #include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
+#include <qguiapplication_platform.h>
+#include <qopenglcontext_platform.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +60,11 @@ TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, bool anOpaqueFla
     if (theContext == nullptr)
         return;  // no context: the caller sees an invalid view, with no alert
     itsContext = std::move(theContext);
+    if (itsContext->nativeInterface<QNativeInterface::QGLXContext>() != nullptr) {
+        auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (theX11 != nullptr && CanPresentPartOfWindow(theX11->display()))
+            itsPartialPresentDisplay = theX11->display();
+    }
 
     // Qt tells a window about its own activation, resizing and exposure; the
     // application's state comes through this signal.
@@ -327,7 +336,12 @@ void TarvexViewQt::drawWithModelData(ModelData *md, const Char16 **aMessage, con
         if (theSetUpError == nullptr)
             theRenderError = RenderWindowFrame(md, theWidth, theHeight, itsLastDrawSeconds,
                 displayLinkRate(), itsMultisamplingFlag);
-        itsContext->swapBuffers(this);
+        int theSquare[4];
+        if (itsPartialPresentDisplay != nullptr && theSetUpError == nullptr
+            && theRenderError == nullptr && GetLastWindowFrameDamage(md, theSquare))
+            PresentPartOfWindow(itsPartialPresentDisplay, winId(), theSquare);
+        else
+            itsContext->swapBuffers(this);
     }
     itsLastFrameTime = CurrentTime();
     itsLastDrawSeconds = itsLastFrameTime - theStart;

@@ -52,6 +52,9 @@ double SimulationFrameInterval(
 // At every unlock, with the time (seconds of CurrentTime's clock): true when
 // something the window shows beside the picture has changed.
 bool NoteModelChange(ModelData *md, double aNow);
+// The part of the window the last RenderWindowFrame changed (x, y, width,
+// height, y up): true when presenting that part is enough.
+bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4]);
 
 // The view's size in points and in device pixels, y growing upwards.
 struct TarvexViewSize {
@@ -175,6 +178,9 @@ private:
     bool itsStereoBuffersFlag;
     bool itsStencilBufferFlag;
     std::atomic<bool> itsDrawErrorHasOccurred {false};
+    // The X connection when the context is GLX's and can present part of
+    // the window; null: every frame is swapped whole.
+    void *itsPartialPresentDisplay = nullptr;
     std::unique_ptr<DisplayLink> itsDisplayLink;
     double itsLastUpdateTime;  // under the model lock
     double itsLastDrawSeconds = 0.0;  // the last frame's drawing and swap; under the model lock

@@ -213,7 +213,10 @@ void DrawSlider(const DrawnState *d, GraphicsDataGL *g)
         theColor[i] = 0.625 + 0.375 * theColor[i];  // a paler tone than the nodes
     if (d->itsSimulation == SimulationPulseSlider) {
         // Toward white and back every 2π/32 seconds.
-        const double f = (std::cos(32.0 * d->itsSimulationElapsedTime) + 1.0) / 2.0;
+        const WindowBuffersGL &b = g->itsWindowBuffers;
+        const double f = b.itsPulseStepChosen
+            ? (double)b.itsPulseStep / kPulseSteps
+            : (std::cos(32.0 * d->itsSimulationElapsedTime) + 1.0) / 2.0;
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }

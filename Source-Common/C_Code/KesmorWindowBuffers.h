@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+// Steps of the pulse's whiteness a kept ball is drawn at: the paler ball is at
+// most 0.375 from white, so a step changes a channel by less than 1/255.
+constexpr int kPulseSteps = 96;
+
 // Everything a frame's picture depends on apart from the ball's pulse: the
 // still picture's record itself and the frame's size. When it is unchanged,
 // a pulse frame needs only the ball drawn again, and a frame during a
@@ -35,4 +39,14 @@ typedef struct {
     uint32_t itsKeptResolves;
     uint32_t itsResolvedScreen;  // the framebuffer those resolves went to
     KeptScene itsKeptScene;
+    // The ball's square as resolved at each step of the pulse's whiteness,
+    // side by side in one buffer, for the kept picture and square it was
+    // made for: a pulse frame whose step is there is one copy.
+    uint32_t itsPulseFramebuffer, itsPulseColorBuffer;  // 0: not made yet
+    int32_t itsPulseSquare[4];  // x, y, width, height on the window
+    int32_t itsPulseColumns;  // squares in a row of the buffer
+    bool itsPulseStepKept[kPulseSteps + 1];
+    bool itsPulseStepChosen;  // the ball is drawn at itsPulseStep, not at its own time's
+    int32_t itsPulseStep;
+    int32_t itsDamage[4];  // the part of the window the last frame changed
 } WindowBuffersGL;

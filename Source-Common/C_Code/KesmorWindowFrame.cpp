@@ -160,6 +160,82 @@ bool KeepsItsBackBuffer(void)
             || std::strstr(theRenderer, "softpipe") != nullptr);
 }
 
+// The step of the pulse's whiteness nearest to the one at the model's time.
+int GetPulseStep(const DrawnState *d)
+{
+    const double f = (std::cos(32.0 * d->itsSimulationElapsedTime) + 1.0) / 2.0;
+    return (int)std::lround(std::clamp(f, 0.0, 1.0) * kPulseSteps);
+}
+
+void DeletePulseBuffers(WindowBuffersGL *b)
+{
+    glDeleteFramebuffers(1, &b->itsPulseFramebuffer);
+    glDeleteRenderbuffers(1, &b->itsPulseColorBuffer);
+    b->itsPulseFramebuffer = b->itsPulseColorBuffer = 0;
+    std::fill(std::begin(b->itsPulseSquare), std::end(b->itsPulseSquare), 0);
+    std::fill(std::begin(b->itsPulseStepKept), std::end(b->itsPulseStepKept), false);
+}
+
+// Forgets the kept squares, as when the kept picture itself changes.
+void ForgetPulseSteps(WindowBuffersGL *b)
+{
+    std::fill(std::begin(b->itsPulseStepKept), std::end(b->itsPulseStepKept), false);
+}
+
+// The buffer for every step's square of aSquare's size; false if it cannot be made.
+bool SetUpPulseBuffers(WindowBuffersGL *b, const GLint aSquare[4])
+{
+    if (b->itsPulseFramebuffer != 0 && std::equal(aSquare, aSquare + 4, b->itsPulseSquare))
+        return true;
+    if (b->itsPulseFramebuffer != 0)
+        DeletePulseBuffers(b);
+    GLint theLargest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &theLargest);
+    if (aSquare[2] <= 0 || aSquare[3] <= 0 || aSquare[2] > theLargest || aSquare[3] > theLargest)
+        return false;
+    const GLint theColumns = std::min<GLint>(kPulseSteps + 1, theLargest / aSquare[2]);
+    const GLint theRows = (kPulseSteps + 1 + theColumns - 1) / theColumns;
+    if (theRows * aSquare[3] > theLargest)
+        return false;
+
+    GLint theScreen = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &theScreen);
+    glGenFramebuffers(1, &b->itsPulseFramebuffer);
+    glGenRenderbuffers(1, &b->itsPulseColorBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, b->itsPulseFramebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, b->itsPulseColorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, theColumns * aSquare[2], theRows * aSquare[3]);
+    glFramebufferRenderbuffer(
+        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b->itsPulseColorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool theComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)theScreen);
+    if (!theComplete) {
+        DeletePulseBuffers(b);
+        return false;
+    }
+    std::copy(aSquare, aSquare + 4, b->itsPulseSquare);
+    b->itsPulseColumns = theColumns;
+    ForgetPulseSteps(b);
+    return true;
+}
+
+// Copies aStep's square between the window and its place in the pulse buffer.
+void CopyPulseSquare(const WindowBuffersGL *b, int aStep, GLuint aScreen, bool aToWindow)
+{
+    const GLint *q = b->itsPulseSquare;
+    const GLint x = (aStep % b->itsPulseColumns) * q[2], y = (aStep / b->itsPulseColumns) * q[3];
+    const GLint theWindow[4] = {q[0], q[1], q[0] + q[2], q[1] + q[3]};
+    const GLint theKept[4] = {x, y, x + q[2], y + q[3]};
+    const GLint *theFrom = aToWindow ? theKept : theWindow,
+                *theTo = aToWindow ? theWindow : theKept;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, aToWindow ? b->itsPulseFramebuffer : aScreen);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aToWindow ? aScreen : b->itsPulseFramebuffer);
+    glBlitFramebuffer(theFrom[0], theFrom[1], theFrom[2], theFrom[3], theTo[0], theTo[1], theTo[2],
+        theTo[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, aScreen);
+}
+
 // The ball again over the kept picture, in its new colour. Its samples hold
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
@@ -197,6 +273,8 @@ ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
     WindowBuffersGL *b = &g->itsWindowBuffers;
     RecordFrameSeconds(&b->itsDetail, aLastFrameSeconds);
     b->itsDetail.itsLastKind = FrameKindNone;
+    const int32_t theWhole[4] = {0, 0, (int32_t)aWidth, (int32_t)aHeight};
+    std::copy(theWhole, theWhole + 4, b->itsDamage);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return nullptr;
 
@@ -240,17 +318,39 @@ ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
         // Between two flashes the kept picture is what the window shows.
         b->itsDetail.itsLastKind = FrameKindKept;
     } else if (md->itsSimulation == SimulationPulseSlider && theSceneIsKept) {
-        theError = RedrawBall(md, g, aWidth, aHeight);
         b->itsDetail.itsLastKind = FrameKindPulse;
         // Outside the ball's square the window still shows the kept picture.
+        // The ball's square is kept for each step of the pulse once drawn, so
+        // after a period or two a pulse frame is one copy onto the window.
         theBallOnly = b->itsKeptResolves >= kWholeResolvesFirst
-            && b->itsResolvedScreen == (GLuint)theScreen && KeepsItsBackBuffer()
-            && GetBallSquare(md, g, aWidth, aHeight, theSquare);
+            && b->itsResolvedScreen == (GLuint)theScreen && KeepsItsBackBuffer();
+        const int theStep = GetPulseStep(md);
+        if (theBallOnly && b->itsPulseFramebuffer != 0 && b->itsPulseStepKept[theStep]) {
+            CopyPulseSquare(b, theStep, (GLuint)theScreen, true);
+            std::copy(b->itsPulseSquare, b->itsPulseSquare + 4, b->itsDamage);
+            return GetOpenGLErrorText();
+        }
+        b->itsPulseStepChosen = theBallOnly;
+        b->itsPulseStep = theStep;
+        theError = RedrawBall(md, g, aWidth, aHeight);
+        b->itsPulseStepChosen = false;
+        theBallOnly = theBallOnly && GetBallSquare(md, g, aWidth, aHeight, theSquare);
+        if (theBallOnly && SetUpPulseBuffers(b, theSquare)) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(theSquare[0], theSquare[1], theSquare[2], theSquare[3]);
+            ResolveOnto(b, (GLuint)theScreen);
+            glDisable(GL_SCISSOR_TEST);
+            CopyPulseSquare(b, theStep, (GLuint)theScreen, false);
+            b->itsPulseStepKept[theStep] = true;
+            std::copy(theSquare, theSquare + 4, b->itsDamage);
+            return theError != nullptr ? theError : GetOpenGLErrorText();
+        }
     } else {
         theError = RenderFrame(md, g, aWidth, aHeight);
         b->itsKeptScene = theScene;
         b->itsSceneKept = true;
         b->itsKeptResolves = 0;
+        ForgetPulseSteps(b);
         b->itsDetail.itsLastKind = FrameKindFull;
     }
     if (theBallOnly) {
@@ -258,6 +358,7 @@ ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
         glScissor(theSquare[0], theSquare[1], theSquare[2], theSquare[3]);
         ResolveOnto(b, (GLuint)theScreen);
         glDisable(GL_SCISSOR_TEST);
+        std::copy(theSquare, theSquare + 4, b->itsDamage);
     } else {
         ResolveOnto(b, (GLuint)theScreen);
         b->itsKeptResolves++;
@@ -284,9 +385,19 @@ FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g)
     return g->itsWindowBuffers.itsDetail.itsLastKind;
 }
 
+bool GetLastWindowFrameDamage(const GraphicsDataGL *g, int aSquare[4])
+{
+    const WindowBuffersGL &b = g->itsWindowBuffers;
+    std::copy(b.itsDamage, b.itsDamage + 4, aSquare);
+    return b.itsDetail.itsLastKind == FrameKindPulse
+        && (b.itsDamage[2] < (int32_t)b.itsWidth || b.itsDamage[3] < (int32_t)b.itsHeight);
+}
+
 void ShutDownWindowBuffers(GraphicsDataGL *g)
 {
     WindowBuffersGL *b = &g->itsWindowBuffers;
+    if (b->itsPulseFramebuffer != 0)
+        DeletePulseBuffers(b);
     // Only names that were made are deleted: a view may be torn down with no
     // context current, where an entry point never called before cannot be
     // looked up. Making the buffers called every delete once beforehand.

@@ -31,5 +31,9 @@ ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidt
 // What the last RenderWindowFrame drew.
 FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g);
 
+// The part of the window the last RenderWindowFrame changed (x, y, width,
+// height, y growing upwards): true when only that part needs presenting.
+bool GetLastWindowFrameDamage(const GraphicsDataGL *g, int aSquare[4]);
+
 // Deletes the window's buffers and zeroes their names; safe to repeat.
 void ShutDownWindowBuffers(GraphicsDataGL *g);

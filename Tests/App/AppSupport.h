@@ -218,9 +218,7 @@ protected:
     void TearDown() override
     {
         itsDelegate.reset();
-        // What the quit would have done, and what a new process starts with:
-        // the next launch sets audio up afresh, with the switch on.
-        ShutDownAudio();
+        // What a new process starts with: the switch on.
         SetSoundEffectsSwitch(true);
         ProcessEventsFor(20);
     }

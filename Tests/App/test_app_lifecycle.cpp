@@ -77,12 +77,12 @@ TEST_F(QuitCycle, ClosingTheHelpPanelHidesItAndClosingTheGameWindowQuits)
     EXPECT_TRUE(itsQuit.itsLanguageWasCleared);
     EXPECT_EQ(itsQuit.itsControllerCount, 0u);
     EXPECT_EQ(itsQuit.itsModelCount, 0u);
-    EXPECT_EQ(GetSoundKeeper(), nullptr);  // the audio was shut down
+    EXPECT_EQ(itsDelegate->audioPlayer(), nullptr);  // the audio was shut down
 }
 
 TEST_F(QuitCycle, QuitTypedInTheGameViewEndsAtOnceAndShutsTheAudioDown)
 {
-    ASSERT_NE(GetSoundKeeper(), nullptr);
+    ASSERT_NE(itsDelegate->audioPlayer(), nullptr);
     int theStatus = RunUntilQuit([this] {
         ASSERT_TRUE(FocusGameView());
         ASSERT_TRUE(Xdo({"key", "ctrl+q"}));
@@ -91,7 +91,7 @@ TEST_F(QuitCycle, QuitTypedInTheGameViewEndsAtOnceAndShutsTheAudioDown)
     ASSERT_TRUE(itsQuit.itsHasQuit);
     // Straight from the menu: the window is still open when the loop ends.
     EXPECT_EQ(itsQuit.itsControllerCount, 1u);
-    EXPECT_EQ(GetSoundKeeper(), nullptr);
+    EXPECT_EQ(itsDelegate->audioPlayer(), nullptr);
 }
 
 TEST_F(LaunchedGame, OnlyAControllerOfTheListIsDropped)

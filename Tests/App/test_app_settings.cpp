@@ -79,7 +79,6 @@ class SoundEffectsAtLaunch : public LaunchedGame,
 protected:
     void SetUp() override
     {
-        ShutDownAudio();  // so that this launch sets it up, and plays the prestart file
         QSettings theSettings = TheUsersSettings();
         theSettings.clear();
         if (GetParam().itsStored != nullptr)
@@ -101,8 +100,8 @@ protected:
 
 TEST_P(SoundEffectsAtLaunch, ThePrestartFilePlaysAndTheSettingDecidesTheRest)
 {
-    WaitUntilAudioIsReady();
-    if (!AudioHasMusicPlayer())
+    itsDelegate->audioPlayer()->waitUntilReady();
+    if (!itsDelegate->audioPlayer()->hasMusicPlayer())
         GTEST_SKIP() << "no SoundFont here, so no MIDI file plays at all";
     EXPECT_EQ(itsOpened->take().count("SilenceToPrestartMIDI.mid"), 1u);
     EXPECT_EQ(SoundEffectsSwitchIsOn(), GetParam().itsSoundEffectsOn);
@@ -160,7 +159,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(MakeFifo(SettingsFile()));
-        ShutDownAudio();
         SetSoundEffectsSwitch(false);  // so that only the default can turn it on
         ASSERT_TRUE(ReturnsWithoutWaitingOnFifos({SettingsFile()}, [this] {
             LaunchedGame::SetUp();
@@ -208,11 +206,7 @@ protected:
         theSettings.clear();
         theSettings.sync();
     }
-    void Launch()
-    {
-        ShutDownAudio();  // as in a new process
-        LaunchedGame::SetUp();
-    }
+    void Launch() { LaunchedGame::SetUp(); }
     void Relaunch()
     {
         LaunchedGame::TearDown();

@@ -36,7 +36,8 @@ TEST_P(ExitWithAudio, EndsWithStatusOne)
     const ExitCase &c = GetParam();
     ChildResult theResult = RunInChild([&c] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SetUpAudioWith(AudioOptions {c.itsOutput});
+        // Owned as the delegate owns it: still alive when the process ends.
+        AudioPlayer thePlayer(AudioOptions {c.itsOutput});
         if (c.itsWaitForLoader)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (c.itsEnding == Ending::Fatal)

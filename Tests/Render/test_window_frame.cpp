@@ -9,7 +9,9 @@
 #include "KesmorSimulation.h"
 #include "KesmorWindowFrame.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -117,6 +119,19 @@ protected:
         return thePixels;
     }
 
+    // The full picture with the ball at the pulse's step nearest to its
+    // time, as the window's kept ball squares have it.
+    std::vector<uint8_t> ReferenceAtPulseStep(bool aHighlightsShown = false)
+    {
+        WindowBuffersGL &b = gl->itsWindowBuffers;
+        const double f = (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
+        b.itsPulseStepChosen = true;
+        b.itsPulseStep = (int32_t)std::lround(f * kPulseSteps);
+        std::vector<uint8_t> thePixels = aHighlightsShown ? ReferenceWithHighlights() : Reference();
+        b.itsPulseStepChosen = false;
+        return thePixels;
+    }
+
     std::vector<uint8_t> Reference()
     {
         std::vector<uint8_t> thePixels = itsReference->draw(md.get(), gl.get(), *itsResolved);
@@ -219,24 +234,79 @@ TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
     }
 }
 
+size_t LargestDifference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    int theLargest = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        theLargest = std::max(theLargest, std::abs((int)a[i] - (int)b[i]));
+    return (size_t)theLargest;
+}
+
+constexpr double kPulsePeriod = 2.0 * M_PI / 32.0;
+
 TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureEqualsTheFullRedraw)
 {
+    // Times in the first period, then some a period or two later, whose
+    // steps the window has kept by then.
+    const double theTimes[] = {0.03, 0.05, 0.0981747704, 0.12, 0.17, 0.19, 0.03 + kPulsePeriod,
+        0.12 + kPulsePeriod, 0.19 + 2 * kPulsePeriod, 0.0981747704 + 2 * kPulsePeriod};
     for (unsigned int theScene = 0; theScene < 60; theScene++) {
         MakeScene(theScene);
         md->itsSimulation = SimulationPulseSlider;
         md->itsSimulationElapsedTime = 0.0;
         WindowFrame(kSlow);
         ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
-        // The first pulse frames resolve the whole picture, the later ones
-        // only the ball's square.
-        for (double t : {0.03, 0.05, 0.0981747704, 0.12, 0.17, 0.19}) {
-            md->itsSimulationElapsedTime = t;
+        // The first pulse frames resolve the whole picture at the ball's own
+        // time; the later ones only the ball's square, at the nearest step.
+        for (size_t i = 0; i < std::size(theTimes); i++) {
+            md->itsSimulationElapsedTime = theTimes[i];
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
             ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse) << theScene;
-            ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u)
-                << "scene " << theScene << " at t = " << t;
+            const bool theBallOnly = i + 1 >= 3;
+            ASSERT_EQ(
+                DifferentBytes(theFrame, theBallOnly ? ReferenceAtPulseStep() : Reference()), 0u)
+                << "scene " << theScene << " at t = " << theTimes[i];
+            EXPECT_LE(LargestDifference(theFrame, Reference()), 1u)
+                << "scene " << theScene << " at t = " << theTimes[i];
         }
     }
+}
+
+TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureChangesOnlyTheBallsSquare)
+{
+    MakeScene(4);
+    md->itsSimulation = SimulationPulseSlider;
+    int theSquare[4];
+    std::vector<uint8_t> thePrevious = WindowFrame(kSlow);
+    EXPECT_FALSE(GetLastWindowFrameDamage(gl.get(), theSquare));
+    EXPECT_EQ(std::vector<int>(theSquare, theSquare + 4), (std::vector<int> {0, 0, W, H}));
+    int theBallOnlyFrames = 0;
+    for (int theFrame = 1; theFrame < 30; theFrame++) {
+        md->itsSimulationElapsedTime = 0.017 * theFrame;
+        const std::vector<uint8_t> theShown = WindowFrame(kSlow);
+        if (!GetLastWindowFrameDamage(gl.get(), theSquare))
+            continue;
+        theBallOnlyFrames++;
+        ASSERT_GT(theSquare[2], 0);
+        ASSERT_GT(theSquare[3], 0);
+        // Every pixel that changed lies in the square; the square is in the window.
+        EXPECT_GE(theSquare[0], 0);
+        EXPECT_GE(theSquare[1], 0);
+        EXPECT_LE(theSquare[0] + theSquare[2], W);
+        EXPECT_LE(theSquare[1] + theSquare[3], H);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                const size_t i = 4 * ((size_t)y * W + x);
+                const bool theInside = x >= theSquare[0] && x < theSquare[0] + theSquare[2]
+                    && y >= theSquare[1] && y < theSquare[1] + theSquare[3];
+                if (!theInside) {
+                    ASSERT_TRUE(std::equal(&theShown[i], &theShown[i] + 4, &thePrevious[i]))
+                        << "frame " << theFrame << " pixel " << x << "," << y;
+                }
+            }
+        thePrevious = theShown;
+    }
+    EXPECT_GE(theBallOnlyFrames, 25);
 }
 
 // The colour of one framebuffer onto another.
@@ -271,7 +341,8 @@ TEST_F(WindowFrameTest, WithSeveralBackBuffersEveryPulseFrameShowsTheWholePictur
             CopyPicture(*itsWindow, theBackBuffer);
             ASSERT_EQ(
                 GetLastWindowFrameKind(gl.get()), theFrame == 0 ? FrameKindFull : FrameKindPulse);
-            ASSERT_EQ(DifferentBytes(theShown, Reference()), 0u)
+            ASSERT_EQ(
+                DifferentBytes(theShown, theFrame >= 3 ? ReferenceAtPulseStep() : Reference()), 0u)
                 << theBackBuffers << " back buffers, frame " << theFrame;
         }
         // By now a pulse frame resolves only the ball's square: a mark in the
@@ -305,16 +376,24 @@ TEST_F(WindowFrameTest, AnyOtherChangeDuringThePulseRedrawsEverything)
         {"solved", [](ModelData *md) { md->itsMazeIsSolved = !md->itsMazeIsSolved; }},
         {"the goal", [](ModelData *md) { md->itsGoal.y ^= 1; }},
     };
+    const double theTimes[] = {0.02, 0.04, 0.06, 0.08, 0.1};
     for (const auto &c : theChanges) {
         MakeScene(8);
         md->itsSimulation = SimulationPulseSlider;
-        md->itsSimulationElapsedTime = 0.02;
-        WindowFrame(kSlow);
+        for (double t : theTimes) {
+            md->itsSimulationElapsedTime = t;
+            WindowFrame(kSlow);
+        }
         c.itsChange(md.get());
-        md->itsSimulationElapsedTime = 0.04;
-        const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull) << c.itsName;
-        EXPECT_EQ(DifferentBytes(theFrame, Reference()), 0u) << c.itsName;
+        // The ball's squares kept for the old picture are forgotten too.
+        for (size_t i = 0; i < std::size(theTimes); i++) {
+            md->itsSimulationElapsedTime = theTimes[i] + kPulsePeriod;
+            const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+            EXPECT_EQ(GetLastWindowFrameKind(gl.get()), i == 0 ? FrameKindFull : FrameKindPulse)
+                << c.itsName;
+            EXPECT_EQ(DifferentBytes(theFrame, i >= 3 ? ReferenceAtPulseStep() : Reference()), 0u)
+                << c.itsName << ", frame " << i;
+        }
     }
 }
 
@@ -669,14 +748,24 @@ TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
         for (int i = 0; i < 200 && HighlightIsRunning(md.get()); i++) {
             StepPulseAndHighlights();
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-            ASSERT_EQ(DifferentBytes(theFrame, ReferenceWithHighlights()), 0u) << "frame " << i;
+            int theSquare[4];
+            const bool theBallOnly = GetLastWindowFrameDamage(gl.get(), theSquare);
+            ASSERT_EQ(DifferentBytes(theFrame,
+                          theBallOnly ? ReferenceAtPulseStep(true) : ReferenceWithHighlights()),
+                0u)
+                << "frame " << i;
             thePulseFramesWhileLit +=
                 GetLastWindowFrameKind(gl.get()) == FrameKindPulse && HintTrackIsLit(md.get());
         }
         EXPECT_GT(thePulseFramesWhileLit, 10);
         EXPECT_EQ(md->itsSimulation, SimulationPulseSlider);
         StepPulseAndHighlights();
-        EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), Reference()), 0u);
+        const std::vector<uint8_t> theLast = WindowFrame(kSlow);
+        int theSquare[4];
+        EXPECT_EQ(DifferentBytes(theLast,
+                      GetLastWindowFrameDamage(gl.get(), theSquare) ? ReferenceAtPulseStep()
+                                                                    : Reference()),
+            0u);
         EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
     }
 }

@@ -135,13 +135,13 @@ private:
 };
 
 // Interleaved stereo, as the device would receive it.
-inline std::vector<float> PullSeconds(double aSeconds)
+inline std::vector<float> PullSeconds(AudioPlayer &aPlayer, double aSeconds)
 {
     constexpr size_t kBlock = 512;
     size_t theFrames = size_t(aSeconds * kMixerSampleRate);
     std::vector<float> theSamples(theFrames * kMixerChannels);
     for (size_t theDone = 0; theDone < theFrames; theDone += kBlock)
-        RenderAudio(
+        aPlayer.render(
             theSamples.data() + theDone * kMixerChannels, std::min(kBlock, theFrames - theDone));
     return theSamples;
 }

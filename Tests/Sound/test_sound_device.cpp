@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        ShutDownAudio();
+        itsPlayer.reset();
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
         unsetenv("ALSA_CONFIG_PATH");
@@ -33,19 +33,21 @@ protected:
     void StartWithDriver(const char *aDriver)
     {
         setenv("SDL_AUDIODRIVER", aDriver, 1);
-        SetUpAudio();
-        WaitUntilAudioIsReady();
+        itsPlayer = std::make_unique<AudioPlayer>();
+        itsPlayer->waitUntilReady();
     }
     void PlayTwoTonesAndWaitForTheKeeper()
     {
         PlaySound(u"Tone440.wav");
         PlaySound(u"Tone660.wav");
-        ASSERT_EQ(GetSoundKeeper()->soundCount(), 2u);
-        EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 5.0));
+        ASSERT_EQ(itsPlayer->keeper()->soundCount(), 2u);
+        EXPECT_TRUE(
+            ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 5.0));
     }
 
     SoundResources itsResources;
     ErrorRecorder itsErrors;
+    std::unique_ptr<AudioPlayer> itsPlayer;
 };
 
 TEST_F(DeviceAudio, DiskDriverReceivesMazeSolved)
@@ -55,11 +57,11 @@ TEST_F(DeviceAudio, DiskDriverReceivesMazeSolved)
     StandardErrorCapture theStandardError;
     StartWithDriver("disk");
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
-    ASSERT_TRUE(AudioHasMusicPlayer());
+    ASSERT_TRUE(itsPlayer->hasMusicPlayer());
 
     PlaySound(u"MazeSolved.mid");
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ShutDownAudio();
+    itsPlayer.reset();
     EXPECT_EQ(theStandardError.lines(), std::vector<std::string> {});  // nor does SDL log its file
 
     std::ifstream theFile(theRecording, std::ios::binary);
@@ -75,7 +77,7 @@ TEST_F(DeviceAudio, DummyDriverPlaysWavsToTheirEnd)
 {
     StartWithDriver("dummy");
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-    EXPECT_TRUE(AudioHasMusicPlayer());
+    EXPECT_TRUE(itsPlayer->hasMusicPlayer());
     PlayTwoTonesAndWaitForTheKeeper();
 }
 
@@ -83,7 +85,7 @@ TEST_F(DeviceAudio, ADriverThatCannotOpenMakesWayForTheDummyOne)
 {
     StartWithDriver("no-such-driver");
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-    EXPECT_TRUE(AudioHasMusicPlayer());
+    EXPECT_TRUE(itsPlayer->hasMusicPlayer());
     PlaySound(u"MazeSolved.mid");
     PlayTwoTonesAndWaitForTheKeeper();
     EXPECT_TRUE(itsErrors.errors().empty());
@@ -112,11 +114,11 @@ TEST_F(DeviceAudio, WithoutASoundCardTheGameSaysSoOnceAndTheLibrariesKeepQuiet)
     StandardErrorCapture theStandardError;
     StartWithDriver("alsa");
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-    EXPECT_TRUE(AudioHasMusicPlayer());
+    EXPECT_TRUE(itsPlayer->hasMusicPlayer());
     PlayTwoTonesAndWaitForTheKeeper();
-    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
     PlayTwoTonesAndWaitForTheKeeper();
-    ShutDownAudio();
+    itsPlayer.reset();
 
     const std::vector<std::string> theLines = theStandardError.lines();
     ASSERT_EQ(theLines.size(), 1u) << ::testing::PrintToString(theLines);
@@ -132,10 +134,10 @@ TEST_F(DeviceAudio, WithTheDriverSdlPicksTheTerminalGetsAtMostTheOneNotice)
 {
     unsetenv("SDL_AUDIODRIVER");
     StandardErrorCapture theStandardError;
-    SetUpAudio();
-    WaitUntilAudioIsReady();
+    itsPlayer = std::make_unique<AudioPlayer>();
+    itsPlayer->waitUntilReady();
     PlayTwoTonesAndWaitForTheKeeper();
-    ShutDownAudio();
+    itsPlayer.reset();
 
     const std::vector<std::string> theLines = theStandardError.lines();
     EXPECT_LE(theLines.size(), 1u) << ::testing::PrintToString(theLines);
@@ -148,16 +150,16 @@ TEST_F(DeviceAudio, WithTheDriverSdlPicksTheTerminalGetsAtMostTheOneNotice)
 TEST_F(DeviceAudio, TheDeviceClosesWhenQuietAndOpensAgainForTheNextSound)
 {
     StartWithDriver("dummy");
-    EXPECT_TRUE(AudioDeviceIsOpen());  // the prestart file plays
-    EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
-    EXPECT_LT(AudioReopenLatency(), 0);
+    EXPECT_TRUE(itsPlayer->deviceIsOpen());  // the prestart file plays
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
+    EXPECT_LT(itsPlayer->reopenLatency(), 0);
 
     for (const char16_t *theSound : {u"Tone440.wav", u"MazeSolved.mid"}) {
         PlaySound(theSound);
-        EXPECT_TRUE(AudioDeviceIsOpen());
-        EXPECT_TRUE(ProcessEventsUntil([] { return AudioReopenLatency() >= 0; }, 2.0));
-        EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 10.0));
-        EXPECT_EQ(GetSoundKeeper()->soundCount(), 0u);  // the tone had ended first
+        EXPECT_TRUE(itsPlayer->deviceIsOpen());
+        EXPECT_TRUE(ProcessEventsUntil([this] { return itsPlayer->reopenLatency() >= 0; }, 2.0));
+        EXPECT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 10.0));
+        EXPECT_EQ(itsPlayer->keeper()->soundCount(), 0u);  // the tone had ended first
     }
     EXPECT_TRUE(itsErrors.errors().empty());
 }
@@ -165,11 +167,11 @@ TEST_F(DeviceAudio, TheDeviceClosesWhenQuietAndOpensAgainForTheNextSound)
 TEST_F(DeviceAudio, WhileTheSwitchIsOffTheDeviceStaysClosed)
 {
     StartWithDriver("dummy");
-    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
     SetSoundEffectsSwitch(false);
     PlaySound(u"Tone440.wav");
     PlaySound(u"MazeSolved.mid");
-    EXPECT_FALSE(AudioDeviceIsOpen());
+    EXPECT_FALSE(itsPlayer->deviceIsOpen());
     SetSoundEffectsSwitch(true);
 }
 
@@ -179,10 +181,10 @@ TEST_F(DeviceAudio, AQuietStretchOfASoundKeepsTheDeviceOpenToItsEnd)
 {
     ASSERT_TRUE(itsResources.writeSine("Quiet.wav", 440, 0.8, 44100, 1, 0.0));
     StartWithDriver("dummy");
-    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
     PlaySound(u"Quiet.wav");
-    EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 5.0));
-    EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 5.0));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
 }
 
 // A voice that still sounds keeps the device open however softly it sounds:
@@ -199,8 +201,8 @@ TEST_F(DeviceAudio, AVoiceStillSoundingHoweverSoftlyKeepsTheDeviceOpen)
     const std::filesystem::path theRecording = itsResources.root() / "device.raw";
     setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
     StartWithDriver("disk");
-    ASSERT_TRUE(AudioHasMusicPlayer());
-    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    ASSERT_TRUE(itsPlayer->hasMusicPlayer());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
 
     PlaySound(u"SoftOrgan.mid");
     const uintmax_t theBytes = 3 * kMixerSampleRate * kMixerChannels * sizeof(float);
@@ -211,8 +213,8 @@ TEST_F(DeviceAudio, AVoiceStillSoundingHoweverSoftlyKeepsTheDeviceOpen)
         },
         30.0))
         << "the device stopped being fed";
-    EXPECT_TRUE(AudioDeviceIsOpen());
-    ShutDownAudio();
+    EXPECT_TRUE(itsPlayer->deviceIsOpen());
+    itsPlayer.reset();
 
     std::ifstream theFile(theRecording, std::ios::binary);
     std::string theData((std::istreambuf_iterator<char>(theFile)), {});
@@ -228,9 +230,50 @@ TEST_F(DeviceAudio, ASoundStartedBeforeAnAskedForCloseIsNotCut)
 {
     StartWithDriver("dummy");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // no events: the close waits
-    ASSERT_TRUE(AudioDeviceIsOpen());
+    ASSERT_TRUE(itsPlayer->deviceIsOpen());
     PlaySound(u"Tone440.wav");
-    EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 5.0));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 5.0));
+}
+
+// The state as the three threads move it: the loader ends Loading, the
+// device's thread asks for the close, the main thread closes and reopens.
+TEST_F(DeviceAudio, TheStateFollowsTheDeviceFromLoadingToRestAndBack)
+{
+    StartWithDriver("dummy");
+    const AudioState theLoaded = itsPlayer->state();
+    EXPECT_TRUE(theLoaded == AudioState::Sounding || theLoaded == AudioState::CloseAsked)
+        << AudioStateName(theLoaded);
+    ASSERT_TRUE(
+        ProcessEventsUntil([this] { return itsPlayer->state() == AudioState::Closed; }, 5.0));
+    EXPECT_FALSE(itsPlayer->deviceIsOpen());
+
+    PlaySound(u"Tone440.wav");
+    EXPECT_EQ(itsPlayer->state(), AudioState::Sounding);
+    EXPECT_TRUE(itsPlayer->deviceIsOpen());
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return itsPlayer->state() == AudioState::Closed; }, 5.0));
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 0u);
+}
+
+// The device's thread asks for the close while the event loop does not run;
+// a sound started then keeps the close asked for, and the close, when it
+// comes through, finds the sound and leaves the device open for it.
+TEST_F(DeviceAudio, AnAskedForCloseThatFindsASoundLeavesTheDeviceOpen)
+{
+    StartWithDriver("dummy");
+    QElapsedTimer theTimer;
+    theTimer.start();
+    while (itsPlayer->state() != AudioState::CloseAsked && theTimer.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no events: the close waits
+    ASSERT_EQ(itsPlayer->state(), AudioState::CloseAsked);
+    PlaySound(u"Tone440.wav");
+    EXPECT_EQ(itsPlayer->state(), AudioState::CloseAsked);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itsPlayer->state(), AudioState::Sounding);
+    EXPECT_TRUE(itsPlayer->deviceIsOpen());
+    EXPECT_TRUE(ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 5.0));
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return itsPlayer->state() == AudioState::Closed; }, 5.0));
 }
 
 // What the reopened device is fed (the disk driver starts its file afresh):
@@ -241,11 +284,11 @@ TEST_F(DeviceAudio, TheReopenedDeviceIsFedTheWholeSoundFromItsFirstBuffer)
     std::string theRecording = (itsResources.root() / "device.raw").string();
     setenv("SDL_DISKAUDIOFILE", theRecording.c_str(), 1);
     StartWithDriver("disk");
-    ASSERT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
     PlaySound(u"Tone440.wav");
-    ASSERT_TRUE(AudioDeviceIsOpen());
-    EXPECT_TRUE(ProcessEventsUntil([] { return !AudioDeviceIsOpen(); }, 5.0));
-    ShutDownAudio();
+    ASSERT_TRUE(itsPlayer->deviceIsOpen());
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !itsPlayer->deviceIsOpen(); }, 5.0));
+    itsPlayer.reset();
 
     std::ifstream theFile(theRecording, std::ios::binary);
     std::string theBytes((std::istreambuf_iterator<char>(theFile)), {});

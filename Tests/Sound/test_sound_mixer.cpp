@@ -67,29 +67,30 @@ protected:
     }
     void TearDown() override
     {
-        ShutDownAudio();
+        itsPlayer.reset();
         SetSoundEffectsSwitch(true);
     }
     void StartAudio(const char *aSoundFont = AudioOptions {}.itsSoundFontPath)
     {
-        SetUpAudioWith(AudioOptions {AudioOutputPulled, aSoundFont});
-        WaitUntilAudioIsReady();
+        itsPlayer = std::make_unique<AudioPlayer>(AudioOptions {AudioOutputPulled, aSoundFont});
+        itsPlayer->waitUntilReady();
     }
     // A fresh start of "MazeSolved.mid": what any other rendering is compared with.
     std::vector<float> Reference(double aSeconds)
     {
         PlaySound(u"MazeSolved.mid");
-        return PullSeconds(aSeconds);
+        return PullSeconds(*itsPlayer, aSeconds);
     }
 
     SoundResources itsResources;
     ErrorRecorder itsErrors;
+    std::unique_ptr<AudioPlayer> itsPlayer;
 };
 
 TEST_F(PulledAudio, MazeSolvedIsAudibleAtOnceAndOverInAboutTwoSeconds)
 {
     StartAudio();
-    ASSERT_TRUE(AudioHasMusicPlayer());
+    ASSERT_TRUE(itsPlayer->hasMusicPlayer());
     std::vector<float> theSound = Reference(3.0);
 
     double theLoudness = Rms(theSound, 0, 2.0);
@@ -105,7 +106,7 @@ TEST_F(PulledAudio, PrestartFileSoundsNothing)
 {
     StartAudio();
     PlaySound(u"SilenceToPrestartMIDI.mid");
-    EXPECT_TRUE(IsSilent(PullSeconds(1.5)));
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.5)));
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -126,7 +127,7 @@ TEST_P(UnplayableMidi, PlaysNothingAndSaysNothing)
     StartAudio();
 
     PlaySound(QString::fromStdString(theFileName).toStdU16String().c_str());
-    EXPECT_TRUE(IsSilent(PullSeconds(2.0)));
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 2.0)));
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -149,9 +150,9 @@ TEST_F(PulledAudio, AnUnplayableFileStillStopsTheSoundBefore)
     itsResources.write("Text.mid", "This is not music.");
 
     PlaySound(u"MazeSolved.mid");
-    PullSeconds(0.4);
+    PullSeconds(*itsPlayer, 0.4);
     PlaySound(u"Text.mid");
-    std::vector<float> theRest = PullSeconds(1.6);
+    std::vector<float> theRest = PullSeconds(*itsPlayer, 1.6);
 
     EXPECT_LT(Rms(theRest, 0.6, 1.6), Rms(theWhole, 1.0, 2.0) / 5);
     EXPECT_TRUE(itsErrors.errors().empty());
@@ -162,9 +163,9 @@ TEST_F(PulledAudio, PlayingAgainRestartsFromTheBeginning)
     StartAudio();
     std::vector<float> theWhole = Reference(2.5);
     PlaySound(u"MazeSolved.mid");
-    PullSeconds(0.7);
+    PullSeconds(*itsPlayer, 0.7);
     PlaySound(u"MazeSolved.mid");
-    std::vector<float> theAgain = PullSeconds(2.5);
+    std::vector<float> theAgain = PullSeconds(*itsPlayer, 2.5);
 
     // Heard from its beginning: after the tail of the first has died away, as
     // loud at each stage as the first time, and over as late after the restart.
@@ -179,25 +180,56 @@ TEST_F(PulledAudio, MidiPlayedWhileTheSoundFontLoadsIsNotCutOrLate)
 {
     StartAudio();
     std::vector<float> theWhole = Reference(2.5);
-    ShutDownAudio();
+    itsPlayer.reset();
 
-    SetUpAudioWith(AudioOptions {AudioOutputPulled});
+    itsPlayer = std::make_unique<AudioPlayer>(AudioOptions {AudioOutputPulled});
     PlaySound(u"MazeSolved.mid");  // most likely before the SoundFont is in
-    WaitUntilAudioIsReady();
-    std::vector<float> theFirst = PullSeconds(2.5);
+    itsPlayer->waitUntilReady();
+    std::vector<float> theFirst = PullSeconds(*itsPlayer, 2.5);
 
     EXPECT_EQ(FirstFrameAbove(theFirst, 0.01f), FirstFrameAbove(theWhole, 0.01f));
     EXPECT_NEAR(Rms(theFirst), Rms(theWhole), 0.05 * Rms(theWhole));
 }
 
+// The launch makes its window before the loader starts: what is played
+// meanwhile waits, then plays whole, the MIDI file from its beginning.
+TEST_F(PulledAudio, SoundsPlayedBeforeTheLoaderStartsPlayWholeOnceItIsDone)
+{
+    StartAudio();
+    std::vector<float> theWhole = Reference(2.5);
+    itsPlayer.reset();
+
+    AudioOptions theOptions {AudioOutputPulled};
+    theOptions.itsLoadsAtOnce = false;
+    for (const char16_t *theSound : {u"MazeSolved.mid", u"Tone440.wav"}) {
+        itsPlayer = std::make_unique<AudioPlayer>(theOptions);
+        PlaySound(theSound);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(itsPlayer->state(), AudioState::Loading);
+        EXPECT_FALSE(itsPlayer->hasMusicPlayer());  // nothing loaded yet
+        itsPlayer->startLoading();
+        itsPlayer->waitUntilReady();
+        std::vector<float> theSamples = PullSeconds(*itsPlayer, 2.5);
+        if (std::u16string(theSound) == u"Tone440.wav") {
+            EXPECT_NEAR(ToneAmplitude(theSamples, 440, 0.05, 0.45), 0.25, 0.02);
+            EXPECT_TRUE(
+                ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 2.0));
+        } else {
+            EXPECT_EQ(FirstFrameAbove(theSamples, 0.01f), FirstFrameAbove(theWhole, 0.01f));
+            EXPECT_NEAR(Rms(theSamples), Rms(theWhole), 0.05 * Rms(theWhole));
+        }
+        itsPlayer.reset();
+    }
+}
+
 TEST_F(PulledAudio, WithoutASoundFontMidiIsSkippedButWavPlays)
 {
     StartAudio("/nonexistent/NoSuchFont.sf2");
-    EXPECT_FALSE(AudioHasMusicPlayer());
+    EXPECT_FALSE(itsPlayer->hasMusicPlayer());
     PlaySound(u"MazeSolved.mid");
-    EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
     PlaySound(u"Tone440.wav");
-    EXPECT_NEAR(ToneAmplitude(PullSeconds(0.5), 440, 0.05, 0.45), 0.25, 0.02);
+    EXPECT_NEAR(ToneAmplitude(PullSeconds(*itsPlayer, 0.5), 440, 0.05, 0.45), 0.25, 0.02);
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -241,12 +273,12 @@ TEST_F(PulledAudio, ADamagedSoundFontIsSaidInOneLineAndWavsStillPlay)
                 std::vector<std::string> {std::string(program_invocation_short_name)
                     + ": cannot read the SoundFont " + theFont + "; playing without music"});
         }
-        EXPECT_FALSE(AudioHasMusicPlayer());
+        EXPECT_FALSE(itsPlayer->hasMusicPlayer());
         PlaySound(u"MazeSolved.mid");
-        EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
+        EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
         PlaySound(u"Tone440.wav");
-        EXPECT_NEAR(ToneAmplitude(PullSeconds(0.5), 440, 0.05, 0.45), 0.25, 0.02);
-        ShutDownAudio();
+        EXPECT_NEAR(ToneAmplitude(PullSeconds(*itsPlayer, 0.5), 440, 0.05, 0.45), 0.25, 0.02);
+        itsPlayer.reset();
     }
     EXPECT_TRUE(itsErrors.errors().empty());
 }
@@ -256,17 +288,17 @@ TEST_F(PulledAudio, TwoWavsOverlapAndTheKeeperLetsThemGoOnceHeard)
     StartAudio();
     PlaySound(u"Tone440.wav");
     PlaySound(u"Tone660.wav");
-    ASSERT_NE(GetSoundKeeper(), nullptr);
-    EXPECT_EQ(GetSoundKeeper()->soundCount(), 2u);
+    ASSERT_NE(itsPlayer->keeper(), nullptr);
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 2u);
 
-    std::vector<float> theSound = PullSeconds(1.0);
+    std::vector<float> theSound = PullSeconds(*itsPlayer, 1.0);
     EXPECT_NEAR(ToneAmplitude(theSound, 440, 0.05, 0.45), 0.25, 0.02);
     EXPECT_NEAR(ToneAmplitude(theSound, 660, 0.05, 0.45), 0.25, 0.02);
     EXPECT_LT(Rms(theSound, 0.51, 1.0), 1e-4);
 
     // Still held until the keeper hears, on this thread, that they ended.
-    EXPECT_EQ(GetSoundKeeper()->soundCount(), 2u);
-    EXPECT_TRUE(ProcessEventsUntil([] { return GetSoundKeeper()->soundCount() == 0; }, 2.0));
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 2u);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return itsPlayer->keeper()->soundCount() == 0; }, 2.0));
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -276,8 +308,8 @@ TEST_F(PulledAudio, AnUnreadableWavPlaysNothingAndIsNotKept)
     itsResources.write("Broken.wav", "RIFF\x10\0\0\0WAVEfmt nonsense");
     for (const char16_t *theName : {u"Broken.wav", u"Missing.wav"})
         PlaySound(theName);
-    EXPECT_EQ(GetSoundKeeper()->soundCount(), 0u);
-    EXPECT_TRUE(IsSilent(PullSeconds(0.5)));
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 0u);
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 0.5)));
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -288,8 +320,8 @@ TEST_P(SwitchedOff, NothingPlaysAndNothingIsSaid)
     StartAudio();
     SetSoundEffectsSwitch(false);
     PlaySound(GetParam());
-    EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
-    EXPECT_EQ(GetSoundKeeper()->soundCount(), 0u);
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 0u);
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -307,23 +339,39 @@ TEST_P(WrongSuffix, GetsTheInternalErrorAlertAndPlaysNothing)
     ASSERT_EQ(theErrors.size(), 1u);
     EXPECT_EQ(theErrors[0].itsMessage, kUnsupported);
     EXPECT_EQ(theErrors[0].itsTitle, u"Internal Error");
-    EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WrongSuffix,
     ::testing::Values(
         u"MazeSolved.MID", u"Tone440.WAV", u"MazeSolved.mid.bak", u"Sound.aiff", u"mid", u""));
 
+// Pulled, there is no device to close: however long it is quiet, the state
+// stays, and a sound afterwards plays at once.
+TEST_F(PulledAudio, ThePulledStateOutlastsQuietAndSound)
+{
+    StartAudio();
+    EXPECT_EQ(itsPlayer->state(), AudioState::Pulled);
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itsPlayer->state(), AudioState::Pulled);
+    PlaySound(u"Tone440.wav");
+    EXPECT_NEAR(ToneAmplitude(PullSeconds(*itsPlayer, 0.5), 440, 0.05, 0.45), 0.25, 0.02);
+    EXPECT_EQ(itsPlayer->state(), AudioState::Pulled);
+}
+
 TEST_F(PulledAudio, AfterShutDownNothingPlaysOrBreaks)
 {
     StartAudio();
-    ShutDownAudio();
+    itsPlayer.reset();
     PlaySound(u"MazeSolved.mid");
     PlaySoundQt(u"MazeSolved.mid");
     PlaySoundQt(u"Tone440.wav");
-    EXPECT_EQ(GetSoundKeeper(), nullptr);
-    EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
-    ShutDownAudio();
+    // Nor does the next player take up what was asked while there was none.
+    StartAudio();
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 0u);
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
+    itsPlayer.reset();
     EXPECT_TRUE(itsErrors.errors().empty());
 }
 
@@ -360,12 +408,12 @@ TEST_P(FifoInPlaceOfASoundFile, IsRefusedAtOnceAndPlaysNothing)
             PlaySound(theCase.itsPlayed);
     })) << "hung on the FIFO";
 
-    EXPECT_EQ(AudioHasMusicPlayer(), !theCase.itsIsTheSoundFont);
-    EXPECT_TRUE(IsSilent(PullSeconds(1.0)));
-    EXPECT_EQ(GetSoundKeeper()->soundCount(), 0u);
+    EXPECT_EQ(itsPlayer->hasMusicPlayer(), !theCase.itsIsTheSoundFont);
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)));
+    EXPECT_EQ(itsPlayer->keeper()->soundCount(), 0u);
     EXPECT_TRUE(itsErrors.errors().empty());
     PlaySound(u"Tone440.wav");
-    EXPECT_NEAR(ToneAmplitude(PullSeconds(0.5), 440, 0.05, 0.45), 0.25, 0.02);
+    EXPECT_NEAR(ToneAmplitude(PullSeconds(*itsPlayer, 0.5), 440, 0.05, 0.45), 0.25, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FifoInPlaceOfASoundFile,

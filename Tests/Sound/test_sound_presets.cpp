@@ -119,18 +119,18 @@ void ExpectTheSameMusicWithOnlyThePlayedPresets(const std::string &aSoundFont)
     for (bool theOnlyPlayed : {false, true}) {
         AudioOptions theOptions {AudioOutputPulled, aSoundFont.c_str()};
         theOptions.itsLoadsOnlyPlayedPresets = theOnlyPlayed;
-        SetUpAudioWith(theOptions);
-        WaitUntilAudioIsReady();
-        ASSERT_TRUE(AudioHasMusicPlayer());
-        PullSeconds(0.6);  // the prestart file, as at launch
+        auto thePlayer = std::make_unique<AudioPlayer>(theOptions);
+        thePlayer->waitUntilReady();
+        ASSERT_TRUE(thePlayer->hasMusicPlayer());
+        PullSeconds(*thePlayer, 0.6);  // the prestart file, as at launch
         // Twice: the second time after the first has ended and been let go.
         PlaySound(u"MazeSolved.mid");
-        theSounds[theOnlyPlayed] = PullSeconds(5.0);
+        theSounds[theOnlyPlayed] = PullSeconds(*thePlayer, 5.0);
         PlaySound(u"MazeSolved.mid");
-        std::vector<float> theAgain = PullSeconds(2.5);
+        std::vector<float> theAgain = PullSeconds(*thePlayer, 2.5);
         theSounds[theOnlyPlayed].insert(
             theSounds[theOnlyPlayed].end(), theAgain.begin(), theAgain.end());
-        ShutDownAudio();
+        thePlayer.reset();
     }
     ASSERT_GT(Rms(theSounds[1]), 0.01) << aSoundFont;
     ASSERT_EQ(theSounds[0].size(), theSounds[1].size());
@@ -178,6 +178,32 @@ private:
     int itsWatch;
 };
 
+// A player whose loader waits reads nothing of the SoundFont, and one that
+// never started goes away without starting; once started, it reads.
+TEST(DeferredLoading, TheSoundFontIsReadOnlyOnceTheLoaderStarts)
+{
+    TestApplication();
+    if (!std::filesystem::is_regular_file(DefaultSoundFontPath()))
+        GTEST_SKIP() << "no General MIDI SoundFont on this system";
+    SoundResources theResources;
+    const std::filesystem::path theFont = theResources.root() / "Font.sf2";
+    std::filesystem::copy_file(DefaultSoundFontPath(), theFont);
+    for (bool theStarts : {false, true}) {
+        FileReads theReads(theFont);
+        ASSERT_TRUE(theReads.isWatching());
+        AudioOptions theOptions {AudioOutputPulled, theFont.c_str()};
+        theOptions.itsLoadsAtOnce = false;
+        auto thePlayer = std::make_unique<AudioPlayer>(theOptions);
+        PlaySound(u"MazeSolved.mid");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(thePlayer->state(), AudioState::Loading);
+        if (theStarts)
+            thePlayer->startLoading();
+        thePlayer.reset();  // joins a loader that runs
+        EXPECT_EQ(theReads.take() > 0, theStarts) << (theStarts ? "started" : "never started");
+    }
+}
+
 // The game's sound set up on a copy of the system's SoundFont whose reads are
 // counted, the prestart file played as at launch.
 class WatchedSoundFont : public ::testing::Test {
@@ -195,18 +221,20 @@ protected:
                 "\x00\x99\x24\x64\x00\x94\x3C\x64\x83\x60\x89\x24\x40\x00\x84\x3C\x40", 17)));
         itsReads = std::make_unique<FileReads>(itsFont);
         ASSERT_TRUE(itsReads->isWatching());
-        SetUpAudioWith(AudioOptions {AudioOutputPulled, itsFont.c_str()});
-        WaitUntilAudioIsReady();
-        ASSERT_TRUE(AudioHasMusicPlayer());
-        PullSeconds(0.6);
+        itsPlayer =
+            std::make_unique<AudioPlayer>(AudioOptions {AudioOutputPulled, itsFont.c_str()});
+        itsPlayer->waitUntilReady();
+        ASSERT_TRUE(itsPlayer->hasMusicPlayer());
+        PullSeconds(*itsPlayer, 0.6);
         // The SoundFont is read at set-up, and the watch sees it.
         ASSERT_GT(itsReads->take(), 0);
     }
-    void TearDown() override { ShutDownAudio(); }
+    void TearDown() override { itsPlayer.reset(); }
 
     SoundResources itsResources;
     std::filesystem::path itsFont;
     std::unique_ptr<FileReads> itsReads;
+    std::unique_ptr<AudioPlayer> itsPlayer;
 };
 
 // The samples of every preset the game plays are in memory before its first
@@ -214,7 +242,7 @@ protected:
 TEST_F(WatchedSoundFont, TheGamesPresetsAreReadBeforeTheFirstMidiPlays)
 {
     PlaySound(u"MazeSolved.mid");
-    std::vector<float> theSound = PullSeconds(3.0);
+    std::vector<float> theSound = PullSeconds(*itsPlayer, 3.0);
     EXPECT_GT(Rms(theSound), 0.01);
     EXPECT_EQ(itsReads->take(), 0) << "the SoundFont was read while the music played";
 }
@@ -231,12 +259,13 @@ TEST_F(WatchedSoundFont, AfterAFileEndsTheChannelsKeepTheirPresets)
     // reverb, before it calls the file done. Pulled, that takes no time.
     double theQuietSeconds = 0;
     for (double theSeconds = 0; theQuietSeconds < 20 && theSeconds < 120; theSeconds += 0.5)
-        theQuietSeconds = IsSilent(PullSeconds(0.5)) ? theQuietSeconds + 0.5 : 0;
+        theQuietSeconds = IsSilent(PullSeconds(*itsPlayer, 0.5)) ? theQuietSeconds + 0.5 : 0;
     ASSERT_GE(theQuietSeconds, 20);
     PlaySound(u"NoPrograms.mid");
-    EXPECT_TRUE(IsSilent(PullSeconds(1.0))) << "a channel fell back to a default preset";
+    EXPECT_TRUE(IsSilent(PullSeconds(*itsPlayer, 1.0)))
+        << "a channel fell back to a default preset";
     PlaySound(u"MazeSolved.mid");
-    EXPECT_GT(Rms(PullSeconds(3.0)), 0.01);
+    EXPECT_GT(Rms(PullSeconds(*itsPlayer, 3.0)), 0.01);
     EXPECT_EQ(itsReads->take(), 0) << "the SoundFont was read after the set-up";
 }
 

@@ -9,6 +9,7 @@
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
+#include "KesmorWindowFrame.h"
 #include "MazeWalk.h"
 #include "ProcessEvents.h"
 #include "ReadTIFF.h"
@@ -325,6 +326,54 @@ TEST_F(GameWindow, DrawsWhileSpinningAndNothingAtRest)
     }
     ProcessEventsFor(500);
     EXPECT_EQ(view()->framesDrawn(), theAtRest);
+}
+
+// Once the pulse's ball squares are kept, a pulse frame presents only the
+// ball's square; the screen must still show the whole frame the view drew.
+TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
+{
+    itsController->resetButton(0)->click();
+    WithModel([](ModelData *md) {
+        md->itsAngularVelocity = {0, 0, 0};
+        SimulationBegin(md, SimulationPulseSlider);
+        md->itsRedrawNeeded = true;
+        return 0;
+    });
+    view()->requestUpdate();
+    // Two pulse periods and more, so that some steps are kept.
+    const uint64_t theBefore = view()->framesDrawn();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theBefore + 40; }, 20000));
+
+    int thePartFrames = 0;
+    for (int theLook = 0; theLook < 8; theLook++) {
+        ProcessEventsFor(23);
+        WithModel([&](ModelData *md) {
+            int theSquare[4];
+            thePartFrames += GetLastWindowFrameDamage(md, theSquare);
+            const int w = view()->width(), h = view()->height();
+            QImage theDrawn(w, h, QImage::Format_RGBA8888);
+            {
+                ViewContextLock theContext(*view());
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                glReadBuffer(GL_BACK);
+                glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, theDrawn.bits());
+            }
+            theDrawn = theDrawn.mirrored().convertToFormat(QImage::Format_RGB32);
+            const QImage theShown = view()
+                                        ->screen()
+                                        ->grabWindow(view()->winId())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(theShown.size(), theDrawn.size());
+            int theDifferent = 0;
+            for (int y = 0; y < std::min(h, theShown.height()); y++)
+                for (int x = 0; x < std::min(w, theShown.width()); x++)
+                    theDifferent += theShown.pixel(x, y) != theDrawn.pixel(x, y);
+            EXPECT_EQ(theDifferent, 0) << "look " << theLook;
+            return 0;
+        });
+    }
+    EXPECT_GT(thePartFrames, 0);
 }
 
 // A layout holds the context lock while it moves the view. An exposure that

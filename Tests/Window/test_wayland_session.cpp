@@ -99,11 +99,7 @@ protected:
         ASSERT_NE(controller(), nullptr);
         ASSERT_TRUE(ProcessEventsUntil([this] { return view()->isShownOnScreen(); }, 10000));
     }
-    void TearDown() override
-    {
-        itsDelegate.reset();
-        ShutDownAudio();
-    }
+    void TearDown() override { itsDelegate.reset(); }
 
     KesmorWindowController *controller() const { return itsDelegate->gameWindowController(); }
     KesmorGameView *view() const { return controller()->gameView(); }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one call into the sound player, as a seam: the toolkit installs
-// the real player at start (SetUpAudio); tests install a recorder; with
+// the real player at start (the delegate's AudioPlayer); tests install a recorder; with
 // nothing installed a sound is silently skipped.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sound player: its process-wide state, the loading of the SoundFont and
+// The sound player: its states, the loading of the SoundFont and
 // the opening of the device off the main thread, and PlaySoundQt.
 //
 // The device runs only while something sounds: once the players have been
@@ -51,47 +51,6 @@ double SteadySeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-struct AudioState {
-    // Guards everything below against the device's thread and the loader.
-    std::mutex itsLock;
-    fluid_settings_t *itsSettings = nullptr;
-    // The music player: null while the SoundFont loads, and when there is none.
-    fluid_synth_t *itsSynth = nullptr;
-    bool itsIsLoading = false;
-    bool itsHasNoOutput = false;  // not even the dummy driver opened
-    bool itsHasPendingSequence = false;  // a MIDI file played while loading
-    std::vector<char> itsPendingSequence;
-    fluid_player_t *itsCurrentSequence = nullptr;  // stopped or playing; replaced by the next
-    std::vector<MixerVoice *> itsPlayingVoices;  // each a WavSound that the keeper holds
-    bool itsOutputIsDevice = false;
-    size_t itsQuietFrames = 0;  // rendered since something last sounded or could
-    bool itsCloseIsAsked = false;  // of the main thread, once per quiet spell
-    double itsReopenTime = -1;  // when PlaySound last opened the device again
-    double itsReopenLatency = -1;  // from then to the first sample that sounded
-    // Said once per set-up that the system's device did not open.
-    std::atomic<bool> itsHasSaidNoSound {false};
-
-    // Main thread only.
-    bool itsIsSetUp = false;
-    SDL_AudioDeviceID itsDevice = 0;
-    std::thread itsLoader;
-    std::unique_ptr<SoundKeeper> itsKeeper;
-    // Lives on the main thread: the device's thread asks through it for the close.
-    std::unique_ptr<QObject> itsMainThread;
-
-    // A fatal error or a failed assertion exits without ShutDownAudio. A
-    // loader left unjoined would then abort the process instead, and the
-    // device's thread must not mix from members that are going away.
-    ~AudioState()
-    {
-        if (itsLoader.joinable())
-            itsLoader.join();
-        if (itsDevice != 0)
-            SDL_CloseAudioDevice(itsDevice);
-    }
-};
-
-AudioState gAudio;
 std::atomic<bool> gSoundEffectsOn {true};
 
 bool EndsWith(const Char16 *aText, std::u16string_view aSuffix)
@@ -113,23 +72,6 @@ bool ReadSoundFile(const Char16 *aFileName, std::vector<char> *aContents)
     return true;
 }
 
-// Under the lock. The previous sequence, already stopped, is disposed of only
-// once the new one has started; if the new one fails, nothing plays.
-void StartSequenceLocked(const std::vector<char> &aContents)
-{
-    fluid_player_t *thePlayer = new_fluid_player(gAudio.itsSynth);
-    if (thePlayer == nullptr)
-        return;
-    if (fluid_player_add_mem(thePlayer, aContents.data(), aContents.size()) != FLUID_OK
-        || fluid_player_play(thePlayer) != FLUID_OK) {
-        delete_fluid_player(thePlayer);
-        return;
-    }
-    if (gAudio.itsCurrentSequence != nullptr)
-        delete_fluid_player(gAudio.itsCurrentSequence);
-    gAudio.itsCurrentSequence = thePlayer;
-}
-
 bool IsRegularFile(const char *aPath)
 {
     int theFile = OpenRegularFile(aPath);
@@ -138,13 +80,13 @@ bool IsRegularFile(const char *aPath)
     return theFile >= 0;
 }
 
-void FillDevice(void * /*aUserData*/, Uint8 *aStream, int aByteCount)
+void FillDevice(void *aPlayer, Uint8 *aStream, int aByteCount)
 {
-    RenderAudio(
+    static_cast<AudioPlayer *>(aPlayer)->render(
         reinterpret_cast<float *>(aStream), size_t(aByteCount) / (sizeof(float) * kMixerChannels));
 }
 
-SDL_AudioSpec WantedSpec()
+SDL_AudioSpec WantedSpec(AudioPlayer *aPlayer)
 {
     SDL_AudioSpec theWanted {};
     theWanted.freq = kMixerSampleRate;
@@ -152,33 +94,8 @@ SDL_AudioSpec WantedSpec()
     theWanted.channels = kMixerChannels;
     theWanted.samples = kDeviceBufferFrames;
     theWanted.callback = FillDevice;
+    theWanted.userdata = aPlayer;
     return theWanted;
-}
-
-SDL_AudioDeviceID OpenDevice()
-{
-    SDL_AudioSpec theWanted = WantedSpec();
-    SDL_AudioSpec theObtained;
-    if (SDL_AudioInit(nullptr) == 0) {
-        if (SDL_AudioDeviceID theDevice =
-                SDL_OpenAudioDevice(nullptr, 0, &theWanted, &theObtained, 0))
-            return theDevice;
-        SDL_AudioQuit();
-    }
-    if (!gAudio.itsHasSaidNoSound.exchange(true)) {
-        std::string theNotice = "no sound device could be opened (" + std::string(SDL_GetError())
-            + "); playing without sound";
-        SaySoundNotice(theNotice.c_str());
-    }
-    // No sound server or card: the dummy driver still consumes the samples
-    // in real time, so sounds end and are let go as they would be.
-    if (SDL_AudioInit("dummy") == 0) {
-        if (SDL_AudioDeviceID theDevice =
-                SDL_OpenAudioDevice(nullptr, 0, &theWanted, &theObtained, 0))
-            return theDevice;
-        SDL_AudioQuit();
-    }
-    return 0;
 }
 
 // The presets of every program change in the MIDI files among the sounds.
@@ -204,21 +121,196 @@ std::vector<std::pair<int, int>> PresetsTheGamePlays()
 }
 
 // On the loader thread: the device first, so that WAV sounds can play while
+
+// Main thread: the player behind PlaySound.
+AudioPlayer *gInstalledPlayer = nullptr;
+
+// A fatal error or a failed assertion exits without the owner destroying its
+// player. The device's thread must not mix while the libraries go away.
+struct PlayerAtExit {
+    ~PlayerAtExit()
+    {
+        if (gInstalledPlayer != nullptr)
+            gInstalledPlayer->stopAtExit();
+    }
+} gPlayerAtExit;
+
+}  // namespace
+
+AudioState NextAudioState(AudioState aState, AudioEvent anEvent)
+{
+    switch (anEvent) {
+        case AudioEvent::LoadedWithDevice:
+            return aState == AudioState::Loading ? AudioState::Sounding : aState;
+        case AudioEvent::LoadedPulled:
+            return aState == AudioState::Loading ? AudioState::Pulled : aState;
+        case AudioEvent::LoadedWithoutOutput:
+            return aState == AudioState::Loading ? AudioState::NoOutput : aState;
+        case AudioEvent::QuietSpell:
+            return aState == AudioState::Sounding ? AudioState::CloseAsked : aState;
+        case AudioEvent::CloseHeardQuiet:
+            return aState == AudioState::CloseAsked ? AudioState::Closed : aState;
+        case AudioEvent::CloseHeardAfterSound:
+            return aState == AudioState::CloseAsked ? AudioState::Sounding : aState;
+        case AudioEvent::SoundStarted:
+            // An asked close stays asked: it finds the sound and does nothing.
+            return aState == AudioState::Closed ? AudioState::Sounding : aState;
+        case AudioEvent::ReopenFailed:
+            return aState == AudioState::Sounding ? AudioState::NoOutput : aState;
+    }
+    return aState;
+}
+
+const char *AudioStateName(AudioState aState)
+{
+    switch (aState) {
+        case AudioState::Loading:
+            return "Loading";
+        case AudioState::Sounding:
+            return "Sounding";
+        case AudioState::CloseAsked:
+            return "CloseAsked";
+        case AudioState::Closed:
+            return "Closed";
+        case AudioState::Pulled:
+            return "Pulled";
+        case AudioState::NoOutput:
+            return "NoOutput";
+    }
+    return "?";
+}
+
+AudioPlayer::AudioPlayer(const AudioOptions &anOptions)
+{
+    QuietenSoundLibraries();
+    itsMainThread = std::make_unique<QObject>();
+    itsSoundFontPath = anOptions.itsSoundFontPath;
+    itsLoadToStart = anOptions;
+    if (anOptions.itsLoadsAtOnce)
+        startLoading();
+
+    gInstalledPlayer = this;
+    SetSoundPlayer(PlaySoundQt);
+    PlaySound(u"SilenceToPrestartMIDI.mid");
+    itsKeeper = std::make_unique<SoundKeeper>();
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    if (gInstalledPlayer == this) {
+        SetSoundPlayer(nullptr);
+        gInstalledPlayer = nullptr;
+    }
+    if (itsLoader.joinable())
+        itsLoader.join();  // one that never started is not started now
+    if (itsDevice != 0) {
+        SDL_CloseAudioDevice(itsDevice);  // waits for the device's thread
+        itsDevice = 0;
+    }
+    // Kept while the device was closed at rest, to open it again.
+    if (SDL_GetCurrentAudioDriver() != nullptr)
+        SDL_AudioQuit();
+    {
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        if (itsCurrentSequence != nullptr) {
+            fluid_player_stop(itsCurrentSequence);
+            delete_fluid_player(itsCurrentSequence);
+            itsCurrentSequence = nullptr;
+        }
+        if (itsSynth != nullptr)
+            delete_fluid_synth(itsSynth);
+        if (itsSettings != nullptr)
+            delete_fluid_settings(itsSettings);
+        itsSynth = nullptr;
+        itsSettings = nullptr;
+        itsPlayingVoices.clear();
+    }
+    itsKeeper.reset();
+    itsMainThread.reset();  // and with it a close still queued
+}
+
+void AudioPlayer::stopAtExit()
+{
+    if (itsLoader.joinable())
+        itsLoader.join();
+    if (itsDevice != 0)
+        SDL_CloseAudioDevice(itsDevice);
+    itsDevice = 0;
+}
+
+// Under the lock.
+void AudioPlayer::moveLocked(AudioEvent anEvent)
+{
+    itsState = NextAudioState(itsState, anEvent);
+}
+
+// Under the lock. The previous sequence, already stopped, is disposed of only
+// once the new one has started; if the new one fails, nothing plays.
+void AudioPlayer::startSequenceLocked(const std::vector<char> &aContents)
+{
+    fluid_player_t *thePlayer = new_fluid_player(itsSynth);
+    if (thePlayer == nullptr)
+        return;
+    if (fluid_player_add_mem(thePlayer, aContents.data(), aContents.size()) != FLUID_OK
+        || fluid_player_play(thePlayer) != FLUID_OK) {
+        delete_fluid_player(thePlayer);
+        return;
+    }
+    if (itsCurrentSequence != nullptr)
+        delete_fluid_player(itsCurrentSequence);
+    itsCurrentSequence = thePlayer;
+}
+
+// Under the lock, once there is no output: each WAV sound ends unheard.
+void AudioPlayer::dropVoicesLocked()
+{
+    for (MixerVoice *theVoice : itsPlayingVoices)
+        SoundKeeper::TellDelegateSoundDidFinish(static_cast<WavSound *>(theVoice), false);
+    itsPlayingVoices.clear();
+}
+
+unsigned int AudioPlayer::openDevice()
+{
+    SDL_AudioSpec theWanted = WantedSpec(this);
+    SDL_AudioSpec theObtained;
+    if (SDL_AudioInit(nullptr) == 0) {
+        if (SDL_AudioDeviceID theDevice =
+                SDL_OpenAudioDevice(nullptr, 0, &theWanted, &theObtained, 0))
+            return theDevice;
+        SDL_AudioQuit();
+    }
+    if (!itsHasSaidNoSound.exchange(true)) {
+        std::string theNotice = "no sound device could be opened (" + std::string(SDL_GetError())
+            + "); playing without sound";
+        SaySoundNotice(theNotice.c_str());
+    }
+    // No sound server or card: the dummy driver still consumes the samples
+    // in real time, so sounds end and are let go as they would be.
+    if (SDL_AudioInit("dummy") == 0) {
+        if (SDL_AudioDeviceID theDevice =
+                SDL_OpenAudioDevice(nullptr, 0, &theWanted, &theObtained, 0))
+            return theDevice;
+        SDL_AudioQuit();
+    }
+    return 0;
+}
+
+// On the loader thread: the device first, so that WAV sounds can play while
 // the SoundFont loads; the synth is published only once it can sound.
-void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath, bool aLoadsOnlyPlayedPresets)
+void AudioPlayer::load(
+    AudioOutput anOutput, std::string aSoundFontPath, bool aLoadsOnlyPlayedPresets)
 {
     SoundLibrariesQuietOnThisThread theQuiet;
     bool theHasOutput = true;
     if (anOutput == AudioOutputDevice) {
-        SDL_AudioDeviceID theDevice = OpenDevice();
+        SDL_AudioDeviceID theDevice = openDevice();
         // SDL frees a thread's error texts only for threads it made itself.
         SDL_TLSCleanup();
-        gAudio.itsDevice = theDevice;  // read on the main thread only after joining
+        itsDevice = theDevice;  // read on the main thread only after joining
         theHasOutput = theDevice != 0;
         if (theHasOutput)
             SDL_PauseAudioDevice(theDevice, 0);
     }
-
     fluid_settings_t *theSettings = nullptr;
     fluid_synth_t *theSynth = nullptr;
     if (theHasOutput) {
@@ -265,238 +357,236 @@ void LoadAudio(AudioOutput anOutput, std::string aSoundFontPath, bool aLoadsOnly
         }
     }
 
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    gAudio.itsSettings = theSettings;
-    gAudio.itsSynth = theSynth;
-    gAudio.itsIsLoading = false;
-    gAudio.itsHasNoOutput = !theHasOutput;
-    if (theSynth != nullptr && gAudio.itsHasPendingSequence)
-        StartSequenceLocked(gAudio.itsPendingSequence);
-    gAudio.itsHasPendingSequence = false;
-    gAudio.itsPendingSequence.clear();
-    if (!theHasOutput) {
-        for (MixerVoice *theVoice : gAudio.itsPlayingVoices)
-            SoundKeeper::TellDelegateSoundDidFinish(static_cast<WavSound *>(theVoice), false);
-        gAudio.itsPlayingVoices.clear();
-    }
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    itsSettings = theSettings;
+    itsSynth = theSynth;
+    moveLocked(!theHasOutput                ? AudioEvent::LoadedWithoutOutput
+            : anOutput == AudioOutputDevice ? AudioEvent::LoadedWithDevice
+                                            : AudioEvent::LoadedPulled);
+    if (theSynth != nullptr && itsPendingSequence.has_value())
+        startSequenceLocked(*itsPendingSequence);
+    itsPendingSequence.reset();
+    if (!theHasOutput)
+        dropVoicesLocked();
 }
 
-// Under the lock: nothing sounds and nothing will until the next PlaySound.
-bool NothingCanSoundLocked()
+// Under the lock: nothing sounds and nothing will until the next sound.
+bool AudioPlayer::nothingCanSoundLocked() const
 {
-    if (gAudio.itsIsLoading || !gAudio.itsPlayingVoices.empty())
+    if (itsState == AudioState::Loading || !itsPlayingVoices.empty())
         return false;
     // The player says it is done only a while after its last tick.
-    if (fluid_player_t *theSequence = gAudio.itsCurrentSequence; theSequence != nullptr
+    if (fluid_player_t *theSequence = itsCurrentSequence; theSequence != nullptr
         && fluid_player_get_status(theSequence) == FLUID_PLAYER_PLAYING
         && fluid_player_get_current_tick(theSequence) < fluid_player_get_total_ticks(theSequence))
         return false;
-    return gAudio.itsSynth == nullptr || fluid_synth_get_active_voice_count(gAudio.itsSynth) == 0;
+    return itsSynth == nullptr || fluid_synth_get_active_voice_count(itsSynth) == 0;
 }
 
 // Main thread, asked by the device's thread.
-void CloseQuietDevice()
+void AudioPlayer::closeQuietDevice()
 {
     {
-        std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-        gAudio.itsCloseIsAsked = false;
-        if (gAudio.itsIsLoading || gAudio.itsQuietFrames < kQuietFramesBeforeClosing)
-            return;  // a sound came since
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        if (itsState != AudioState::CloseAsked)
+            return;
+        if (itsQuietFrames < kQuietFramesBeforeClosing) {
+            moveLocked(AudioEvent::CloseHeardAfterSound);
+            return;
+        }
+        moveLocked(AudioEvent::CloseHeardQuiet);
     }
     // Only this thread starts sounds, so none can start before the close.
-    WaitUntilAudioIsReady();
-    if (gAudio.itsDevice != 0) {
-        SDL_CloseAudioDevice(gAudio.itsDevice);  // waits for the device's thread
-        gAudio.itsDevice = 0;
+    waitUntilReady();
+    if (itsDevice != 0) {
+        SDL_CloseAudioDevice(itsDevice);  // waits for the device's thread
+        itsDevice = 0;
     }
 }
 
 // Under the lock, on the device's thread, after each buffer: when the first
 // sample after a reopening sounded, and whether the device may close.
-void NoteWhatSoundedLocked(const float *aBuffer, size_t aFrameCount)
+void AudioPlayer::noteWhatSoundedLocked(const float *aBuffer, size_t aFrameCount)
 {
     const float *theEnd = aBuffer + aFrameCount * kMixerChannels;
     const float *theLoud = std::find_if(
         aBuffer, theEnd, [](float aSample) { return std::fabs(aSample) > kQuietLevel; });
-    if (theLoud != theEnd && gAudio.itsReopenTime >= 0) {
-        gAudio.itsReopenLatency = SteadySeconds() - gAudio.itsReopenTime
+    if (theLoud != theEnd && itsReopenTime >= 0) {
+        itsReopenLatency = SteadySeconds() - itsReopenTime
             + double((theLoud - aBuffer) / kMixerChannels) / kMixerSampleRate;
-        gAudio.itsReopenTime = -1;
+        itsReopenTime = -1;
     }
-    if (theLoud != theEnd || !NothingCanSoundLocked()) {
-        gAudio.itsQuietFrames = 0;
+    if (theLoud != theEnd || !nothingCanSoundLocked()) {
+        itsQuietFrames = 0;
         return;
     }
-    gAudio.itsQuietFrames += aFrameCount;
-    if (gAudio.itsQuietFrames >= kQuietFramesBeforeClosing && !gAudio.itsCloseIsAsked
-        && gAudio.itsMainThread != nullptr) {
-        gAudio.itsCloseIsAsked = true;
+    itsQuietFrames += aFrameCount;
+    if (itsQuietFrames >= kQuietFramesBeforeClosing && itsState == AudioState::Sounding) {
+        moveLocked(AudioEvent::QuietSpell);
         QMetaObject::invokeMethod(
-            gAudio.itsMainThread.get(), CloseQuietDevice, Qt::QueuedConnection);
+            itsMainThread.get(), [this] { closeQuietDevice(); }, Qt::QueuedConnection);
     }
 }
 
 // Main thread, once a sound has been started: the device opens again if it
 // had closed, so that its first buffer already holds the sound.
-void OpenDeviceAgain(double aPlayTime)
+void AudioPlayer::openDeviceAgain(double aPlayTime)
 {
     {
-        std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-        if (!gAudio.itsOutputIsDevice || gAudio.itsIsLoading || gAudio.itsHasNoOutput)
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        if (itsState != AudioState::Sounding && itsState != AudioState::CloseAsked
+            && itsState != AudioState::Closed)
             return;  // the loader opens it, or there is none
-        gAudio.itsQuietFrames = 0;  // a close asked for before this sound must not cut it
-        if (gAudio.itsDevice != 0)
+        itsQuietFrames = 0;  // a close asked for before this sound must not cut it
+        if (itsState != AudioState::Closed)
             return;
-        gAudio.itsReopenTime = aPlayTime;
-        gAudio.itsReopenLatency = -1;
+        moveLocked(AudioEvent::SoundStarted);
+        itsReopenTime = aPlayTime;
+        itsReopenLatency = -1;
     }
-    WaitUntilAudioIsReady();
-    SDL_AudioSpec theWanted = WantedSpec(), theObtained;
+    waitUntilReady();
+    SDL_AudioSpec theWanted = WantedSpec(this), theObtained;
     SDL_AudioDeviceID theDevice = SDL_OpenAudioDevice(nullptr, 0, &theWanted, &theObtained, 0);
     if (theDevice == 0)
-        theDevice = OpenDevice();  // the driver went away: the dummy one, as at launch
-    gAudio.itsDevice = theDevice;
+        theDevice = openDevice();  // the driver went away: the dummy one, as at launch
+    itsDevice = theDevice;
     if (theDevice != 0) {
         SDL_PauseAudioDevice(theDevice, 0);
         return;
     }
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    gAudio.itsHasNoOutput = true;
-    for (MixerVoice *theVoice : gAudio.itsPlayingVoices)
-        SoundKeeper::TellDelegateSoundDidFinish(static_cast<WavSound *>(theVoice), false);
-    gAudio.itsPlayingVoices.clear();
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    moveLocked(AudioEvent::ReopenFailed);
+    dropVoicesLocked();
 }
 
 // True when a sequence started, or waits for the SoundFont.
-bool PlayMidiFile(const Char16 *aFileName)
+bool AudioPlayer::playMidiFile(const Char16 *aFileName)
 {
     {
-        std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-        if (gAudio.itsSynth == nullptr && !gAudio.itsIsLoading)
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        if (itsSynth == nullptr && itsState != AudioState::Loading)
             return false;  // no music player
         // Cut off whatever is sounding, even if the new file turns out unplayable.
-        if (gAudio.itsCurrentSequence != nullptr)
-            fluid_player_stop(gAudio.itsCurrentSequence);
-        if (gAudio.itsSynth != nullptr)
-            fluid_synth_all_notes_off(gAudio.itsSynth, -1);
-        gAudio.itsHasPendingSequence = false;
+        if (itsCurrentSequence != nullptr)
+            fluid_player_stop(itsCurrentSequence);
+        if (itsSynth != nullptr)
+            fluid_synth_all_notes_off(itsSynth, -1);
+        itsPendingSequence.reset();
     }
 
     std::vector<char> theContents;
     if (!ReadSoundFile(aFileName, &theContents))
         return false;
 
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    if (gAudio.itsIsLoading) {
-        gAudio.itsPendingSequence = std::move(theContents);
-        gAudio.itsHasPendingSequence = true;
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    if (itsState == AudioState::Loading) {
+        itsPendingSequence = std::move(theContents);
         return true;
     }
-    if (gAudio.itsSynth == nullptr)
+    if (itsSynth == nullptr)
         return false;
-    fluid_player_t *thePrevious = gAudio.itsCurrentSequence;
-    StartSequenceLocked(theContents);
-    return gAudio.itsCurrentSequence != thePrevious;
+    fluid_player_t *thePrevious = itsCurrentSequence;
+    startSequenceLocked(theContents);
+    return itsCurrentSequence != thePrevious;
 }
 
 // True when the sound was handed to the mixer.
-bool PlayWavFile(const Char16 *aFileName)
+bool AudioPlayer::playWavFile(const Char16 *aFileName)
 {
     std::string thePath =
         GetResourceDirectory() + "/Sounds/" + QString::fromUtf16(aFileName).toStdString();
     auto theSound = std::make_unique<WavSound>();
-    if (gAudio.itsKeeper == nullptr || !DecodeWavFile(thePath.c_str(), theSound.get()))
+    if (itsKeeper == nullptr || !DecodeWavFile(thePath.c_str(), theSound.get()))
         return false;
 
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    if (gAudio.itsHasNoOutput)
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    if (itsState == AudioState::NoOutput)
         return false;
     WavSound *thePlaying = theSound.get();
-    gAudio.itsKeeper->addSound(std::move(theSound));
-    gAudio.itsPlayingVoices.push_back(thePlaying);
+    itsKeeper->addSound(std::move(theSound));
+    itsPlayingVoices.push_back(thePlaying);
     return true;
 }
 
-}  // namespace
-
-void SetUpAudio(void)
-{
-    SetUpAudioWith(AudioOptions {});
-}
-
-void SetUpAudioWith(const AudioOptions &anOptions)
-{
-    if (gAudio.itsIsSetUp)
-        return;
-    gAudio.itsIsSetUp = true;
-    QuietenSoundLibraries();
-    gAudio.itsHasSaidNoSound.store(false);
-    gAudio.itsMainThread = std::make_unique<QObject>();
-    {
-        std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-        gAudio.itsIsLoading = true;
-        gAudio.itsHasNoOutput = false;
-        gAudio.itsOutputIsDevice = anOptions.itsOutput == AudioOutputDevice;
-        gAudio.itsQuietFrames = 0;
-        gAudio.itsCloseIsAsked = false;
-        gAudio.itsReopenTime = gAudio.itsReopenLatency = -1;
-    }
-    gAudio.itsLoader = std::thread(LoadAudio, anOptions.itsOutput,
-        std::string(anOptions.itsSoundFontPath), anOptions.itsLoadsOnlyPlayedPresets);
-
-    SetSoundPlayer(PlaySoundQt);
-    PlaySound(u"SilenceToPrestartMIDI.mid");
-    gAudio.itsKeeper = std::make_unique<SoundKeeper>();
-}
-
-void ShutDownAudio(void)
-{
-    if (!gAudio.itsIsSetUp)
-        return;
-    SetSoundPlayer(nullptr);
-    WaitUntilAudioIsReady();
-    if (gAudio.itsDevice != 0) {
-        SDL_CloseAudioDevice(gAudio.itsDevice);  // waits for the device's thread
-        gAudio.itsDevice = 0;
-    }
-    // Kept while the device was closed at rest, to open it again.
-    if (SDL_GetCurrentAudioDriver() != nullptr)
-        SDL_AudioQuit();
-    {
-        std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-        if (gAudio.itsCurrentSequence != nullptr) {
-            fluid_player_stop(gAudio.itsCurrentSequence);
-            delete_fluid_player(gAudio.itsCurrentSequence);
-            gAudio.itsCurrentSequence = nullptr;
-        }
-        if (gAudio.itsSynth != nullptr)
-            delete_fluid_synth(gAudio.itsSynth);
-        if (gAudio.itsSettings != nullptr)
-            delete_fluid_settings(gAudio.itsSettings);
-        gAudio.itsSynth = nullptr;
-        gAudio.itsSettings = nullptr;
-        gAudio.itsPlayingVoices.clear();
-    }
-    gAudio.itsKeeper.reset();
-    gAudio.itsMainThread.reset();  // and with it a close still queued
-    gAudio.itsIsSetUp = false;
-}
-
-void PlaySoundQt(const Char16 *aFileName)
+void AudioPlayer::playSound(const Char16 *aFileName)
 {
     if (!gSoundEffectsOn.load() || aFileName == nullptr)
         return;
 
     const double thePlayTime = SteadySeconds();
     if (EndsWith(aFileName, u".mid")) {
-        if (gAudio.itsIsSetUp && PlayMidiFile(aFileName))
-            OpenDeviceAgain(thePlayTime);
+        if (playMidiFile(aFileName))
+            openDeviceAgain(thePlayTime);
     } else if (EndsWith(aFileName, u".wav")) {
-        if (gAudio.itsIsSetUp && PlayWavFile(aFileName))
-            OpenDeviceAgain(thePlayTime);
+        if (playWavFile(aFileName))
+            openDeviceAgain(thePlayTime);
     } else {
         ErrorMessage(u"The Tarvex apps support only .mid and .wav files", u"Internal Error");
     }
+}
+
+void AudioPlayer::startLoading()
+{
+    if (!itsLoadToStart.has_value())
+        return;
+    itsLoader = std::thread(&AudioPlayer::load, this, itsLoadToStart->itsOutput, itsSoundFontPath,
+        itsLoadToStart->itsLoadsOnlyPlayedPresets);
+    itsLoadToStart.reset();
+}
+
+void AudioPlayer::waitUntilReady()
+{
+    startLoading();
+    if (itsLoader.joinable())
+        itsLoader.join();
+}
+
+bool AudioPlayer::hasMusicPlayer()
+{
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    return itsSynth != nullptr;
+}
+
+AudioState AudioPlayer::state()
+{
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    return itsState;
+}
+
+bool AudioPlayer::deviceIsOpen()
+{
+    waitUntilReady();
+    return itsDevice != 0;
+}
+
+double AudioPlayer::reopenLatency()
+{
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    return itsReopenLatency;
+}
+
+void AudioPlayer::render(float *aDstBuffer, size_t aFrameCount)
+{
+    std::lock_guard<std::mutex> theGuard(itsLock);
+    MixAudio(itsSynth, itsPlayingVoices.data(), itsPlayingVoices.size(), aDstBuffer, aFrameCount);
+
+    for (size_t i = 0; i < itsPlayingVoices.size();) {
+        if (itsPlayingVoices[i]->HasEnded()) {
+            SoundKeeper::TellDelegateSoundDidFinish(
+                static_cast<WavSound *>(itsPlayingVoices[i]), true);
+            itsPlayingVoices.erase(itsPlayingVoices.begin() + ptrdiff_t(i));
+        } else {
+            i++;
+        }
+    }
+    if (itsState != AudioState::Pulled)
+        noteWhatSoundedLocked(aDstBuffer, aFrameCount);
+}
+
+void PlaySoundQt(const Char16 *aFileName)
+{
+    if (gInstalledPlayer != nullptr)
+        gInstalledPlayer->playSound(aFileName);
 }
 
 void SetSoundEffectsSwitch(bool aSoundEffectsOn)
@@ -507,52 +597,4 @@ void SetSoundEffectsSwitch(bool aSoundEffectsOn)
 bool SoundEffectsSwitchIsOn(void)
 {
     return gSoundEffectsOn.load();
-}
-
-void WaitUntilAudioIsReady(void)
-{
-    if (gAudio.itsLoader.joinable())
-        gAudio.itsLoader.join();
-}
-
-bool AudioHasMusicPlayer(void)
-{
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    return gAudio.itsSynth != nullptr;
-}
-
-bool AudioDeviceIsOpen(void)
-{
-    WaitUntilAudioIsReady();
-    return gAudio.itsDevice != 0;
-}
-
-double AudioReopenLatency(void)
-{
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    return gAudio.itsReopenLatency;
-}
-
-SoundKeeper *GetSoundKeeper(void)
-{
-    return gAudio.itsKeeper.get();
-}
-
-void RenderAudio(float *aDstBuffer, size_t aFrameCount)
-{
-    std::lock_guard<std::mutex> theGuard(gAudio.itsLock);
-    MixAudio(gAudio.itsSynth, gAudio.itsPlayingVoices.data(), gAudio.itsPlayingVoices.size(),
-        aDstBuffer, aFrameCount);
-
-    std::vector<MixerVoice *> &theVoices = gAudio.itsPlayingVoices;
-    for (size_t i = 0; i < theVoices.size();) {
-        if (theVoices[i]->HasEnded()) {
-            SoundKeeper::TellDelegateSoundDidFinish(static_cast<WavSound *>(theVoices[i]), true);
-            theVoices.erase(theVoices.begin() + ptrdiff_t(i));
-        } else {
-            i++;
-        }
-    }
-    if (gAudio.itsOutputIsDevice)
-        NoteWhatSoundedLocked(aDstBuffer, aFrameCount);
 }
