@@ -7,19 +7,57 @@
 //
 // A callback that finds nothing to do may park its thread: it then sleeps,
 // with no timer, until wake() or stop(), so a still picture costs nothing.
+//
+// The schedule is kept by a clock the link is handed: the steady clock, or
+// in tests one that moves only when the test moves it.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+class DisplayLinkClock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // A wait until kNoTimer ends only when its condition holds.
+    static constexpr TimePoint kNoTimer = TimePoint::max();
+
+    virtual ~DisplayLinkClock() = default;
+    virtual TimePoint now() = 0;
+    // Called with aLock held: sleeps on aChange until aDone() holds or the
+    // clock reaches aTime, whichever comes first; returns aDone().
+    virtual bool waitUntil(std::unique_lock<std::mutex> &aLock,
+        std::condition_variable_any &aChange, TimePoint aTime,
+        const std::function<bool()> &aDone) = 0;
+    // Called with the lock held after a change that aDone() may see.
+    virtual void notify(std::condition_variable_any &aChange) { aChange.notify_all(); }
+
+    // The steady clock, shared by every link that is handed no other.
+    static std::shared_ptr<DisplayLinkClock> Steady();
+};
+
 class DisplayLink {
 public:
-    explicit DisplayLink(std::function<void()> aCallback);
+    // Where the link's thread is. Changes are made under the run's lock; the
+    // transitions are listed in DisplayLink.cpp.
+    enum class State {
+        Stopped,  // no thread, or its thread has ended
+        Ticking,  // the callback runs; a stop waits for it
+        Released,  // the callback runs and has let a stop go on without it
+        Waiting,  // for the next tick, a refresh after the last one
+        Holding,  // for a later tick the callback asked for, or another thread's wake
+        Parked,  // for a wake, with no timer
+        Stopping,  // asked to stop: ends at its next wait or when its callback returns
+        Abandoned,  // asked to stop while released: ends when its callback returns, unwaited for
+    };
+
+    explicit DisplayLink(std::function<void()> aCallback,
+        std::shared_ptr<DisplayLinkClock> aClock = DisplayLinkClock::Steady());
     ~DisplayLink();  // stops the thread
 
     DisplayLink(const DisplayLink &) = delete;
@@ -34,6 +72,8 @@ public:
     // released its thread. Never call from the callback.
     void stop();
     bool isRunning() const;
+    // For tests and measurements: it may have changed by the time it is read.
+    State state() const;
 
     // Any thread: a parked link ticks again, at once or a refresh after its
     // last tick, whichever is later; a ticking link does not park after the
@@ -61,20 +101,23 @@ public:
     // Does nothing on a thread that is not a display link's.
     static void ReleaseCurrentThread();
 
-    // On a display link's thread, the time the running callback's tick was
-    // due; the clock's epoch elsewhere. For tests and measurements.
-    static std::chrono::steady_clock::time_point CurrentTickDueTime();
+    // On a display link's thread, the time by its clock that the running
+    // callback's tick was due; the clock's epoch elsewhere. For tests and
+    // measurements.
+    static DisplayLinkClock::TimePoint CurrentTickDueTime();
 
 private:
     struct Run;
     static thread_local Run *tCurrentRun;  // the run of the link whose thread this is
     static void RunLoop(std::shared_ptr<Run> aRun, std::function<void()> aCallback);
 
-    std::function<void()> itsCallback;
-    std::thread itsThread;
-    std::mutex itsRunGuard;  // over itsRun, which wake() reads on any thread
-    std::shared_ptr<Run> itsRun;  // shared with the running thread, which may outlive the link
-    std::atomic<bool> itsRunning {false};
-    std::shared_ptr<std::atomic<double>> itsPeriod;
-    std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
+    const std::function<void()> itsCallback;
+    const std::shared_ptr<DisplayLinkClock> itsClock;
+    std::thread itsThread;  // started and ended by the owner's thread (start, stop)
+    mutable std::mutex itsRunGuard;  // guards itsRun, which wake() reads on any thread
+    std::shared_ptr<Run>
+        itsRun;  // null while stopped; shared with a thread that may outlive the link
+    // Atomic: set by the owner, read by the thread, which may outlive the link.
+    const std::shared_ptr<std::atomic<double>> itsPeriod;
+    const std::shared_ptr<std::atomic<uint64_t>> itsTickCount;
 };

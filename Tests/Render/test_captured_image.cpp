@@ -7,9 +7,7 @@
 #include "KesmorMaze.h"
 #include "KesmorWindowController.h"
 #include "SceneRays.h"
-#include "TarvexLanguage.h"
 #include "TarvexMatrices.h"
-#include "TarvexOpenGLSetUp.h"
 
 #include <QApplication>
 
@@ -116,17 +114,3 @@ TEST_F(CapturedImage, ItsTIFFMadeWhileDrawingIsTheBitmapsTIFF)
 }
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (CTest does it before each run) needs no display.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    PrepareToolkitForOpenGL();
-    QApplication theApplication(argc, argv);
-    SetCurrentLanguage(u"en");
-    const int theStatus = RUN_ALL_TESTS();
-    SetCurrentLanguage(u"--");
-    return theStatus;
-}

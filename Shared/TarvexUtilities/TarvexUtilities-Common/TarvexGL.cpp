@@ -21,10 +21,11 @@ const char *GetGLString(GLenum aName)
     return reinterpret_cast<const char *>(glGetString(aName));
 }
 
-// Holds the last compiler or linker log; shared, touched only under the
-// model and context locks.
+// Holds the last compiler or linker log of the thread that asked for it:
+// windows draw on threads of their own, and each thread's message stays its
+// own until that thread asks again.
 constexpr unsigned int kInfoLogSize = 1024;
-Char16 gInfoLog[kInfoLogSize];
+thread_local Char16 gInfoLog[kInfoLogSize];
 
 // The GL's log for anObject as UTF-16 in gInfoLog, or aConversionFailure.
 ErrorText GetInfoLog(GLuint anObject, bool anIsProgram, ErrorText aConversionFailure)

@@ -13,9 +13,9 @@
 
 namespace {
 
-// The size message; shared by all captures, which the model and context
-// locks serialise.
-Char16 gSizeMessage[128];
+// The size message of the thread that made it: captures of two windows may
+// run at once, each under its own window's locks.
+thread_local Char16 gSizeMessage[128];
 
 ErrorText MakeSizeMessage(GLint aLimit)
 {
