@@ -2,9 +2,11 @@
 #include "KesmorGameView.h"
 
 #include "KesmorCapture.h"
+#include "KesmorGraphics.h"
 #include "KesmorKeyboard.h"
 #include "KesmorModelData.h"
 #include "KesmorMouse.h"
+#include "KesmorWindowFrame.h"
 #include "TarvexImage.h"
 #include "TarvexLanguage.h"
 #include "TarvexStringQt.h"
@@ -15,6 +17,66 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// The GL record of each model's view, beside its context: made at its first
+// use and dropped when the view releases its graphics. The view calls the
+// game with the record's model only, so the record is found by it here; the
+// map has its own lock, the record the view's context lock.
+std::mutex gGraphicsLock;
+std::map<const ModelData *, std::unique_ptr<GraphicsDataGL>> gGraphics;
+
+GraphicsDataGL *GraphicsOf(const ModelData *md)
+{
+    std::lock_guard<std::mutex> theLock(gGraphicsLock);
+    std::unique_ptr<GraphicsDataGL> &theRecord = gGraphics[md];
+    if (theRecord == nullptr)
+        theRecord = std::make_unique<GraphicsDataGL>();  // zeroed: nothing made yet
+    return theRecord.get();
+}
+
+}  // namespace
+
+const GraphicsDataGL *FindGraphicsOf(const ModelData *md)
+{
+    std::lock_guard<std::mutex> theLock(gGraphicsLock);
+    const auto theEntry = gGraphics.find(md);
+    return theEntry != gGraphics.end() ? theEntry->second.get() : nullptr;
+}
+
+ErrorText SetUpGraphicsAsNeeded(ModelData *md)
+{
+    return SetUpGraphicsAsNeeded(md, GraphicsOf(md));
+}
+
+bool CanDeferGraphicsSetUp(ModelData *md)
+{
+    return CanDeferGraphicsSetUp(md, GraphicsOf(md));
+}
+
+ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
+    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+{
+    return RenderWindowFrame(
+        md, GraphicsOf(md), aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+}
+
+bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4])
+{
+    return GetLastWindowFrameDamage(GraphicsOf(md), aSquare);
+}
+
+void ShutDownGraphics(ModelData *md)
+{
+    ShutDownGraphics(GraphicsOf(md));
+    std::lock_guard<std::mutex> theLock(gGraphicsLock);
+    gGraphics.erase(md);
+}
 
 KesmorGameView::KesmorGameView(std::shared_ptr<TarvexModel> aModel)
     : TarvexViewQt(std::move(aModel), true, true, true, false, false)
@@ -86,7 +148,8 @@ ErrorText KesmorGameView::renderImageToBuffer(ModelData *md, bool aDepthBufferWa
             return theError;
     }
     // RenderFrame in strips when the picture is large.
-    return RenderFrameToBuffer(md, aDepthBufferWanted, aWidth, aHeight, aBuffer, anOrder);
+    return RenderFrameToBuffer(
+        md, GraphicsOf(md), aDepthBufferWanted, aWidth, aHeight, aBuffer, anOrder);
 }
 
 MouseLocation KesmorGameView::mouseLocation(const QMouseEvent *anEvent) const
