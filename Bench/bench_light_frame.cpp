@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ namespace {
 
 constexpr double kRate = 60.0;
 constexpr double kOverBudget = 1.0;  // seconds: every frame so slow that motion draws light
+
+// The GL record beside each scene, as a view keeps one beside its context.
+GraphicsDataGL *GraphicsOf(const ModelData *md)
+{
+    static std::map<const ModelData *, std::unique_ptr<GraphicsDataGL>> theRecords;
+    std::unique_ptr<GraphicsDataGL> &theRecord = theRecords[md];
+    if (!theRecord)
+        theRecord = std::make_unique<GraphicsDataGL>();
+    return theRecord.get();
+}
 
 std::unique_ptr<ModelData> MakeScene(unsigned int aMazeSize)
 {
@@ -40,7 +51,7 @@ std::unique_ptr<ModelData> MakeScene(unsigned int aMazeSize)
     const double a = 0.9, b = 0.2, c = 0.3, d = 0.25;
     const double theLength = std::sqrt(a * a + b * b + c * c + d * d);
     md->itsOrientation = {a / theLength, b / theLength, c / theLength, d / theLength};
-    if (SetUpGraphicsAsNeeded(md.get()) != nullptr) {
+    if (SetUpGraphicsAsNeeded(md.get(), GraphicsOf(md.get())) != nullptr) {
         std::fprintf(stderr, "GL set-up failed\n");
         std::exit(1);
     }
@@ -54,7 +65,7 @@ void WindowFrame(ModelData *md, const ScreenFramebuffer &aWindow, unsigned int W
     const Vector3 theSpin = {0.05, 0.08, 0.03};
     md->itsAngularVelocity = aMoving ? theSpin : Vector3 {0, 0, 0};
     glBindFramebuffer(GL_FRAMEBUFFER, aWindow.name());
-    RenderWindowFrame(md, W, W, kOverBudget, kRate, true);
+    RenderWindowFrame(md, GraphicsOf(md), W, W, kOverBudget, kRate, true);
     glFinish();
 }
 
@@ -90,10 +101,10 @@ void BM_LightFrame(benchmark::State &aState)
     for (auto _ : aState) {
         SimulationUpdate(md.get(), 1.0 / kRate);
         WindowFrame(md.get(), theWindow, W, true);
-        theLight += GetLastWindowFrameKind(md.get()) == FrameKindLight ? 1.0 : 0.0;
+        theLight += GetLastWindowFrameKind(GraphicsOf(md.get())) == FrameKindLight ? 1.0 : 0.0;
     }
     aState.counters["light"] = theLight / (double)aState.iterations();
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(GraphicsOf(md.get()));
 }
 BENCHMARK(BM_LightFrame)
     ->ArgsProduct({{4}, {1024, 2048}})
@@ -123,7 +134,7 @@ void BM_LightFrameDifference(benchmark::State &aState)
             for (int i = 0; i < 3; i++)
                 WindowFrame(md.get(), theWindow, W, false);
             WindowFrame(md.get(), theWindow, W, true);
-            if (GetLastWindowFrameKind(md.get()) != FrameKindLight) {
+            if (GetLastWindowFrameKind(GraphicsOf(md.get())) != FrameKindLight) {
                 aState.SkipWithError("the moving frame was not light");
                 return;
             }
@@ -148,7 +159,7 @@ void BM_LightFrameDifference(benchmark::State &aState)
     aState.counters["mean_vs_full"] = theSum / (3.0 * thePixels);
     aState.counters["share_over_8"] = theOver8 / thePixels;
     aState.counters["share_over_64"] = theOver64 / thePixels;
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(GraphicsOf(md.get()));
 }
 BENCHMARK(BM_LightFrameDifference)
     ->ArgsProduct({{4}, {1024}})

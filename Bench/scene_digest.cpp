@@ -130,7 +130,7 @@ void MakeScene(ModelData *md, unsigned int aSeed, SceneRandom &r)
     } else if (r.below(2) == 0) {
         MazePoint p = {
             (uint8_t)r.below(n), (uint8_t)r.below(n), (uint8_t)r.below(n), (uint8_t)r.below(n)};
-        md->itsSlider = SliderPosition {SliderAtNode, p, 0, 0.0f};
+        md->itsSlider = SliderPosition {SliderAtNode, p, 0, {}, 0.0f};
     }
     md->itsMazeIsSolved = r.below(7) == 0;
 }
@@ -150,7 +150,9 @@ public:
         std::unique_ptr<ModelData> md(new ModelData);
         SetUpModelData(md.get());
         MakeScene(md.get(), aSeed, r);
-        if (ErrorText theError = SetUpGraphicsAsNeeded(md.get())) {
+        std::unique_ptr<GraphicsDataGL> theGraphics(new GraphicsDataGL {});
+        gl = theGraphics.get();
+        if (ErrorText theError = SetUpGraphicsAsNeeded(md.get(), gl)) {
             std::string theText;
             for (; *theError != 0; theError++)
                 theText += (char)*theError;
@@ -167,11 +169,14 @@ public:
             captures(aSeed, md.get(), r);
         }
         std::fflush(stdout);
-        ShutDownGraphics(md.get());
+        ShutDownGraphics(gl);
+        gl = nullptr;
         ShutDownModelData(md.get());
     }
 
 private:
+    GraphicsDataGL *gl = nullptr;  // the scene's GL record, beside the context
+
     static std::vector<uint8_t> ReadPixels(GLuint aFramebuffer, uint32_t aWidth, uint32_t aHeight)
     {
         std::vector<uint8_t> thePixels((size_t)aWidth * aHeight * 4);
@@ -198,7 +203,7 @@ private:
         static const uint32_t theSizes[][2] = {{300, 200}, {257, 311}};
         for (const auto &s : theSizes) {
             ScreenFramebuffer theTarget((GLsizei)s[0], (GLsizei)s[1]);
-            error(aSeed, "frame", RenderFrame(md, s[0], s[1]));
+            error(aSeed, "frame", RenderFrame(md, gl, s[0], s[1]));
             Print(aSeed, "frame", s[0], s[1], theTarget.readPixels());
         }
     }
@@ -215,9 +220,9 @@ private:
         auto Frame = [&](double aLastFrameSeconds, bool aMultisampling = true) {
             glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
             error(aSeed, "window",
-                RenderWindowFrame(md, W, H, aLastFrameSeconds, kRate, aMultisampling));
+                RenderWindowFrame(md, gl, W, H, aLastFrameSeconds, kRate, aMultisampling));
             const std::string theWhat =
-                "window" + std::to_string(theFrame++) + "-" + KindName(GetLastWindowFrameKind(md));
+                "window" + std::to_string(theFrame++) + "-" + KindName(GetLastWindowFrameKind(gl));
             Print(aSeed, theWhat, W, H, theWindow.readPixels());
         };
 
@@ -230,11 +235,11 @@ private:
         Frame(kFast);
         if (r.below(2) == 0) {
             md->itsAngularVelocity = {0, 0, 0};
-            md->itsDragInProgress = true;
+            md->itsGestures.itsDragInProgress = true;
         }
         Frame(kSlow);
         md->itsAngularVelocity = {0, 0, 0};
-        md->itsDragInProgress = false;
+        md->itsGestures.itsDragInProgress = false;
         Frame(kFast);
 
         md->itsSimulation = SimulationPulseSlider;
@@ -292,7 +297,7 @@ private:
             theEncoding.rowsAreFinal(aFirstRow, aRowCount);
         };
         error(aSeed, "capture",
-            RenderFrameToBuffer(md, true, aWidth, aHeight, thePixels.data(), theOrder));
+            RenderFrameToBuffer(md, gl, true, aWidth, aHeight, thePixels.data(), theOrder));
         Print(aSeed, "capture", aWidth, aHeight, thePixels);
         std::vector<uint8_t> theTIFF;
         if (!theEncoding.finish(&theTIFF))
@@ -307,7 +312,7 @@ private:
         // Bottom row first, no one told, and a whole-picture TIFF after it.
         const uint32_t W = 200, H = 150;
         std::vector<uint8_t> thePixels((size_t)W * H * 4, 0xAB);
-        error(aSeed, "capture-plain", RenderFrameToBuffer(md, false, W, H, thePixels.data()));
+        error(aSeed, "capture-plain", RenderFrameToBuffer(md, gl, false, W, H, thePixels.data()));
         Print(aSeed, "capture-plain", W, H, thePixels);
         std::vector<uint8_t> theTIFF;
         if (!EncodeTIFF(thePixels.data(), W, H, &theTIFF, 1))

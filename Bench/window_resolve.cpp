@@ -51,7 +51,7 @@ public:
     ~SceneWindow()
     {
         itsContext.makeCurrent(this);
-        ShutDownGraphics(&itsModel);
+        ShutDownGraphics(&itsGraphics);
         itsContext.doneCurrent();
     }
     // The scene of aNumber, drawn and presented.
@@ -59,7 +59,7 @@ public:
     {
         itsContext.makeCurrent(this);
         ModelData *md = &itsModel;
-        SetUpGraphicsAsNeeded(md);
+        SetUpGraphicsAsNeeded(md, &itsGraphics);
         srandom(500 + aNumber);
         ResetMaze(md, 2 + aNumber % 3);
         md->itsSimulation = SimulationNone;
@@ -74,9 +74,9 @@ public:
             q[0] / theLength, q[1] / theLength, q[2] / theLength, q[3] / theLength};
         const unsigned int W = (unsigned int)width(), H = (unsigned int)height();
         if (aWindowFrame)
-            RenderWindowFrame(md, W, H, 0.0, 60.0, true);
+            RenderWindowFrame(md, &itsGraphics, W, H, 0.0, 60.0, true);
         else
-            RenderFrame(md, W, H);
+            RenderFrame(md, &itsGraphics, W, H);
         itsContext.swapBuffers(this);
         glFinish();
         itsContext.doneCurrent();
@@ -86,6 +86,7 @@ public:
 private:
     QOpenGLContext itsContext;
     ModelData itsModel;
+    GraphicsDataGL itsGraphics {};  // beside the context
 };
 
 }  // namespace

@@ -389,9 +389,10 @@ bool KesmorWindowController::canUndo() const
 {
     ModelDataLock theModelData(*itsModel);
     const ModelData *md = theModelData.get();
-    const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
     return md->itsMazeSize >= 2
-        && (md->itsProgress.itsPathCursor > 0 || md->itsKeyboardMotion.itsBallIsGliding)
+        && (md->itsProgress.itsPathCursor > 0 || md->itsGestures.itsKeyboardMotion.itsBallIsGliding)
         && !theDragged;
 }
 
@@ -400,7 +401,8 @@ bool KesmorWindowController::canRedo() const
     ModelDataLock theModelData(*itsModel);
     const ModelData *md = theModelData.get();
     const GameProgress &p = md->itsProgress;
-    const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
     return md->itsMazeSize >= 2 && p.itsPathCursor + 1 < p.itsPathLength && !theDragged;
 }
 
@@ -408,12 +410,13 @@ bool KesmorWindowController::canShowHint() const
 {
     ModelDataLock theModelData(*itsModel);
     const ModelData *md = theModelData.get();
-    const bool theDragged = md->itsDragInProgress && md->itsDragType == DragSlider;
+    const bool theDragged =
+        md->itsGestures.itsDragInProgress && md->itsGestures.itsDragType == DragSlider;
     if (md->itsMazeSize < 2 || theDragged)
         return false;
     unsigned int d;
     bool theForward;
-    return md->itsKeyboardMotion.itsBallIsGliding
+    return md->itsGestures.itsKeyboardMotion.itsBallIsGliding
         || (md->itsSlider.itsPlacement == SliderAtNode
             && FindNextStepToward(md, md->itsSlider.itsNode, md->itsGoal, &d, &theForward));
 }

@@ -45,7 +45,7 @@ BUILD="build-essential $(build_depends | grep -vx debhelper)"
 # a font for the labels, Qt's Wayland platform.
 RUN="libgl1-mesa-dri libegl-mesa0 libglx-mesa0 timgm6mb-soundfont fonts-dejavu-core qt6-wayland"
 TEST="
-clang libclang-rt-14-dev clang-format
+clang libclang-rt-14-dev clang-format cflow
 libgtest-dev libgmock-dev libbenchmark-dev
 libtiff-tools apitrace
 xvfb xauth xdotool xclip imagemagick python3 python3-pil python3-xlib

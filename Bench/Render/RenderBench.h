@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HeadlessGL.h"
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,8 @@ private:
 
 // One game state per maze size, turned off the axes as in play.
 ModelData *Scene(unsigned int aMazeSize);
+// The GL record beside each scene, as a view keeps one beside its context.
+GraphicsDataGL *SceneGraphics(const ModelData *md);
 
 // Mean of the per-channel differences between two pictures, 0 to 255.
 double MeanDifference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b);

@@ -61,7 +61,8 @@ void BM_Capture4096WithTIFF(benchmark::State &aState)
         theOrder.itsRowsRead = [&theEncoding](uint32_t aFirstRow, uint32_t aRowCount) {
             theEncoding.rowsAreFinal(aFirstRow, aRowCount);
         };
-        ErrorText theError = RenderFrameToBuffer(md, true, W, H, thePixels.get(), theOrder);
+        ErrorText theError =
+            RenderFrameToBuffer(md, SceneGraphics(md), true, W, H, thePixels.get(), theOrder);
         std::vector<uint8_t> theTIFF;
         if (theError != nullptr || !theEncoding.finish(&theTIFF)) {
             aState.SkipWithError("capture failed");
@@ -80,8 +81,7 @@ void BM_EncodeTIFF4096(benchmark::State &aState)
     ModelData *md = Scene(4);
     const uint32_t W = 4096, H = 4096;
     std::vector<uint8_t> thePixels((size_t)W * H * 4);
-    RenderImageToBuffer(
-        md, &md->itsGraphics.itsCapabilities, true, true, &RenderFrame, W, H, thePixels.data());
+    RenderFrameToBuffer(md, SceneGraphics(md), true, W, H, thePixels.data());
     for (auto _ : aState) {
         std::vector<uint8_t> theTIFF;
         EncodeTIFF(thePixels.data(), W, H, &theTIFF);

@@ -82,7 +82,7 @@ GLuint Compile(GLenum aType, const char *aPrefix, const char *aSource)
 }  // namespace
 
 Floor::Floor(ModelData *md, unsigned int aWidth, unsigned int aHeight)
-    : itsGraphics(&md->itsGraphics)
+    : itsGraphics(SceneGraphics(md))
 {
     const std::vector<RecordedDraw> theDraws = RecordDraws(md, aWidth, aHeight);
     itsDrawCount = theDraws.size();

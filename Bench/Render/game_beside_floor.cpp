@@ -18,7 +18,7 @@ void BM_RenderFrame(benchmark::State &aState)
     ModelData *md = Scene(n);
     ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
     for (auto _ : aState) {
-        RenderFrame(md, W, W);
+        RenderFrame(md, SceneGraphics(md), W, W);
         theTarget.present();
     }
     aState.counters["fps"] =
@@ -38,7 +38,7 @@ void BM_FloorFrame(benchmark::State &aState)
     Floor theFloor(md, W, W);
 
     // The floor is only fair if it draws the same picture.
-    RenderFrame(md, W, W);
+    RenderFrame(md, SceneGraphics(md), W, W);
     theTarget.present();
     const std::vector<uint8_t> theGame = theTarget.read();
     theFloor.draw(W, W);
@@ -65,7 +65,7 @@ void BM_GameBesideFloor(benchmark::State &aState)
     ModelData *md = Scene(n);
     ScreenTarget theTarget((GLsizei)W, (GLsizei)W);
     Floor theFloor(md, W, W);
-    RenderFrame(md, W, W);
+    RenderFrame(md, SceneGraphics(md), W, W);
     theTarget.present();
     theFloor.draw(W, W);
     theTarget.present();
@@ -74,7 +74,7 @@ void BM_GameBesideFloor(benchmark::State &aState)
         aState,
         [&] {
             return TimeFrame([&] {
-                RenderFrame(md, W, W);
+                RenderFrame(md, SceneGraphics(md), W, W);
                 theTarget.present();
             });
         },

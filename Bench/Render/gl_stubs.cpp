@@ -151,17 +151,17 @@ template <typename F> void Restore(F &anEntry, void *aSaved)
 std::vector<RecordedDraw> RecordDraws(ModelData *md, unsigned int aWidth, unsigned int aHeight)
 {
     gRecorder = Recorder {};
-    gRecorder.itsGraphics = &md->itsGraphics;
+    gRecorder.itsGraphics = SceneGraphics(md);
     gRecorder.itsRecording = true;
     {
         // The programs' uniforms are looked up at link, so the recorder
         // hands out its own slots in their place while it records.
-        GraphicsDataGL *g = &md->itsGraphics;
+        GraphicsDataGL *g = SceneGraphics(md);
         const UniformLocationsGL theLinked[2] = {g->itsColorUniforms, g->itsHueBlendUniforms};
         g->itsColorUniforms = g->itsHueBlendUniforms = {
             SlotMV, SlotMVP, SlotDiffuse, SlotSpecular, SlotScale, SlotColor, SlotHueA, SlotHueB};
         StubbedGL theStubs;
-        RenderFrame(md, aWidth, aHeight);
+        RenderFrame(md, SceneGraphics(md), aWidth, aHeight);
         g->itsColorUniforms = theLinked[0];
         g->itsHueBlendUniforms = theLinked[1];
     }

@@ -18,7 +18,7 @@ void BM_RenderFrameOwnWork(benchmark::State &aState)
     ModelData *md = Scene(n);
     StubbedGL theStubs;
     for (auto _ : aState)
-        benchmark::DoNotOptimize(RenderFrame(md, 1024, 1024));
+        benchmark::DoNotOptimize(RenderFrame(md, SceneGraphics(md), 1024, 1024));
 }
 BENCHMARK(BM_RenderFrameOwnWork)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -32,7 +32,7 @@ void BM_RenderFrameStateCalls(benchmark::State &aState)
     ScreenTarget theTarget(1024, 1024);
     StubbedDraws theStubs;
     for (auto _ : aState)
-        benchmark::DoNotOptimize(RenderFrame(md, 1024, 1024));
+        benchmark::DoNotOptimize(RenderFrame(md, SceneGraphics(md), 1024, 1024));
 }
 BENCHMARK(BM_RenderFrameStateCalls)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -43,7 +43,7 @@ void BM_RenderFrameSubmit(benchmark::State &aState)
     ModelData *md = Scene(4);
     ScreenTarget theTarget(1024, 1024);
     for (auto _ : aState) {
-        RenderFrame(md, 1024, 1024);
+        RenderFrame(md, SceneGraphics(md), 1024, 1024);
         aState.PauseTiming();
         theTarget.present();
         aState.ResumeTiming();

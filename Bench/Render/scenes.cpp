@@ -78,6 +78,15 @@ std::vector<uint8_t> ScreenTarget::read() const
     return thePixels;
 }
 
+GraphicsDataGL *SceneGraphics(const ModelData *md)
+{
+    static std::map<const ModelData *, std::unique_ptr<GraphicsDataGL>> theRecords;
+    std::unique_ptr<GraphicsDataGL> &theRecord = theRecords[md];
+    if (!theRecord)
+        theRecord = std::make_unique<GraphicsDataGL>();
+    return theRecord.get();
+}
+
 ModelData *Scene(unsigned int aMazeSize)
 {
     static std::map<unsigned int, std::unique_ptr<ModelData>> theScenes;
@@ -95,7 +104,8 @@ ModelData *Scene(unsigned int aMazeSize)
         const double a = 0.9, b = 0.2, c = 0.3, d = 0.25;
         const double theLength = std::sqrt(a * a + b * b + c * c + d * d);
         theScene->itsOrientation = {a / theLength, b / theLength, c / theLength, d / theLength};
-        if (ErrorText theError = SetUpGraphicsAsNeeded(theScene.get())) {
+        if (ErrorText theError =
+                SetUpGraphicsAsNeeded(theScene.get(), SceneGraphics(theScene.get()))) {
             std::fprintf(stderr, "GL set-up failed\n");
             (void)theError;
             std::exit(1);

@@ -36,7 +36,7 @@ void BM_SpinningBesideFloor(benchmark::State &aState)
         theLastFrame = TimeFrame([&] {
             SimulationUpdate(md, 1.0 / 60.0);
             glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
-            RenderWindowFrame(md, W, W, theLastFrame, 60.0, true);
+            RenderWindowFrame(md, SceneGraphics(md), W, W, theLastFrame, 60.0, true);
             glFinish();
         });
         return theLastFrame;
@@ -50,7 +50,8 @@ void BM_SpinningBesideFloor(benchmark::State &aState)
         aState,
         [&] {
             const double theFrame = theGameFrame();
-            theLightFrames += GetLastWindowFrameKind(md) == FrameKindLight ? 1.0 : 0.0;
+            theLightFrames +=
+                GetLastWindowFrameKind(SceneGraphics(md)) == FrameKindLight ? 1.0 : 0.0;
             return theFrame;
         },
         [&] {
@@ -83,14 +84,14 @@ void BM_PulseFrame(benchmark::State &aState)
     md->itsAngularVelocity = {0.0, 0.0, 0.0};
     md->itsSimulation = SimulationPulseSlider;
     md->itsSimulationElapsedTime = 0.0;
-    RenderWindowFrame(md, W, W, 0.0, 60.0, true);
+    RenderWindowFrame(md, SceneGraphics(md), W, W, 0.0, 60.0, true);
     glFinish();
     double thePulseFrames = 0.0;
     for (auto _ : aState) {
         SimulationUpdate(md, 1.0 / 60.0);
-        RenderWindowFrame(md, W, W, 0.0, 60.0, true);
+        RenderWindowFrame(md, SceneGraphics(md), W, W, 0.0, 60.0, true);
         glFinish();
-        thePulseFrames += GetLastWindowFrameKind(md) == FrameKindPulse ? 1.0 : 0.0;
+        thePulseFrames += GetLastWindowFrameKind(SceneGraphics(md)) == FrameKindPulse ? 1.0 : 0.0;
     }
     aState.counters["pulse"] = thePulseFrames / (double)aState.iterations();
     md->itsSimulation = SimulationNone;

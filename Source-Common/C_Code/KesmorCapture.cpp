@@ -5,14 +5,36 @@
 #include "KesmorRender.h"
 #include "TarvexImage.h"
 
-void SetCaptureStrip(ModelData *md, const ImageStrip *aStrip)
+namespace {
+
+// What the capture's render and strip functions are handed.
+struct Capture {
+    const DrawnState *itsDrawing;
+    GraphicsDataGL *itsGraphics;
+};
+
+ErrorText RenderCapture(void *aCapture, unsigned int aWidth, unsigned int aHeight)
 {
-    md->itsCaptureStrip = aStrip != nullptr ? *aStrip : ImageStrip {0, 0, 0, 0};
+    const Capture *c = (const Capture *)aCapture;
+    return RenderFrame(c->itsDrawing, c->itsGraphics, aWidth, aHeight);
 }
 
-ErrorText RenderFrameToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
-    uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
+void SetStripOfCapture(void *aCapture, const ImageStrip *aStrip)
 {
-    return RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true, aDepthBufferWanted,
-        &RenderFrame, aWidth, aHeight, aBuffer, &SetCaptureStrip, kCaptureStripPixels, anOrder);
+    SetCaptureStrip(((const Capture *)aCapture)->itsGraphics, aStrip);
+}
+
+}  // namespace
+
+void SetCaptureStrip(GraphicsDataGL *g, const ImageStrip *aStrip)
+{
+    g->itsCaptureStrip = aStrip != nullptr ? *aStrip : ImageStrip {0, 0, 0, 0};
+}
+
+ErrorText RenderFrameToBuffer(const DrawnState *d, GraphicsDataGL *g, bool aDepthBufferWanted,
+    uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder)
+{
+    Capture theCapture = {d, g};
+    return RenderImageToBuffer(&theCapture, &g->itsCapabilities, true, aDepthBufferWanted,
+        &RenderCapture, aWidth, aHeight, aBuffer, &SetStripOfCapture, kCaptureStripPixels, anOrder);
 }

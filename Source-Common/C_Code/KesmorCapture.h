@@ -4,7 +4,8 @@
 // small.
 #pragma once
 
-#include "KesmorModelData.h"
+#include "KesmorDrawnState.h"
+#include "KesmorGraphicsData.h"
 
 // The most pixels one strip of a capture has: 4096 × 1024, whose 4×
 // multisampled colour and depth take 64 MiB each. A picture up to this size
@@ -13,11 +14,11 @@
 constexpr uint64_t kCaptureStripPixels = 4096u * 1024u;
 
 // The strip function of RenderImageToBuffer: the strip the next frames draw
-// into itsCaptureStrip, or none.
-void SetCaptureStrip(ModelData *md, const ImageStrip *aStrip);
+// into g's itsCaptureStrip, or none.
+void SetCaptureStrip(GraphicsDataGL *g, const ImageStrip *aStrip);
 
 // The current picture, aWidth × aHeight, into aBuffer bottom row first or
 // as anOrder says (RenderImageToBuffer, multisampled when the GL allows);
 // with a null buffer only the size is checked.
-ErrorText RenderFrameToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
-    uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder = ImageRows {});
+ErrorText RenderFrameToBuffer(const DrawnState *d, GraphicsDataGL *g, bool aDepthBufferWanted,
+    uint32_t aWidth, uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder = ImageRows {});

@@ -2,7 +2,6 @@
 // The camera's projection and the maps between grid, maze, view and screen.
 #include "KesmorFrameMatrices.h"
 
-#include "KesmorMaze.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
 
@@ -135,6 +134,87 @@ double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear)
     return a4DShear * (1.0 / (double)(aMazeSize - 1));
 }
 
+namespace {
+
+const double kHalf = 0.5;
+const double kRoot = 0.7071067811865476;  // 1/√2
+
+}  // namespace
+
+// Pairs q, −q. The order only matters for ties, which never come near an
+// orientation that the mouse snaps to.
+const Isometry AxisAlignedOrientations[48] = {
+    // the identity
+    {1.0, 0.0, 0.0, 0.0},
+    {-1.0, 0.0, 0.0, 0.0},
+    // thirds of a turn about the diagonals
+    {kHalf, -kHalf, -kHalf, -kHalf},
+    {-kHalf, kHalf, kHalf, kHalf},
+    {kHalf, -kHalf, -kHalf, kHalf},
+    {-kHalf, kHalf, kHalf, -kHalf},
+    {kHalf, -kHalf, kHalf, -kHalf},
+    {-kHalf, kHalf, -kHalf, kHalf},
+    {kHalf, -kHalf, kHalf, kHalf},
+    {-kHalf, kHalf, -kHalf, -kHalf},
+    {kHalf, kHalf, -kHalf, -kHalf},
+    {-kHalf, -kHalf, kHalf, kHalf},
+    {kHalf, kHalf, -kHalf, kHalf},
+    {-kHalf, -kHalf, kHalf, -kHalf},
+    {kHalf, kHalf, kHalf, -kHalf},
+    {-kHalf, -kHalf, -kHalf, kHalf},
+    {kHalf, kHalf, kHalf, kHalf},
+    {-kHalf, -kHalf, -kHalf, -kHalf},
+    // half turns about the axes z, x, y
+    {0.0, 1.0, 0.0, 0.0},
+    {0.0, -1.0, 0.0, 0.0},
+    {0.0, 0.0, 1.0, 0.0},
+    {0.0, 0.0, -1.0, 0.0},
+    {0.0, 0.0, 0.0, 1.0},
+    {0.0, 0.0, 0.0, -1.0},
+    // quarter turns about the axes
+    {kRoot, -kRoot, 0.0, 0.0},
+    {-kRoot, kRoot, 0.0, 0.0},
+    {kRoot, kRoot, 0.0, 0.0},
+    {-kRoot, -kRoot, 0.0, 0.0},
+    {kRoot, 0.0, -kRoot, 0.0},
+    {-kRoot, 0.0, kRoot, 0.0},
+    {kRoot, 0.0, kRoot, 0.0},
+    {-kRoot, 0.0, -kRoot, 0.0},
+    {kRoot, 0.0, 0.0, -kRoot},
+    {-kRoot, 0.0, 0.0, kRoot},
+    {kRoot, 0.0, 0.0, kRoot},
+    {-kRoot, 0.0, 0.0, -kRoot},
+    // half turns about the diagonals of the faces
+    {0.0, kRoot, -kRoot, 0.0},
+    {0.0, -kRoot, kRoot, 0.0},
+    {0.0, kRoot, kRoot, 0.0},
+    {0.0, -kRoot, -kRoot, 0.0},
+    {0.0, kRoot, 0.0, -kRoot},
+    {0.0, -kRoot, 0.0, kRoot},
+    {0.0, kRoot, 0.0, kRoot},
+    {0.0, -kRoot, 0.0, -kRoot},
+    {0.0, 0.0, kRoot, -kRoot},
+    {0.0, 0.0, -kRoot, kRoot},
+    {0.0, 0.0, kRoot, kRoot},
+    {0.0, 0.0, -kRoot, -kRoot},
+};
+
+double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest)
+{
+    const Isometry &q = anOrientation;
+    *aNearest = {1.0, 0.0, 0.0, 0.0};
+    double theBestScore = 0.0;
+    for (const Isometry &theEntry : AxisAlignedOrientations) {
+        const double theScore =
+            theEntry.a * q.a + theEntry.b * q.b + theEntry.c * q.c + theEntry.d * q.d;
+        if (theScore > theBestScore) {
+            *aNearest = theEntry;
+            theBestScore = theScore;
+        }
+    }
+    return theBestScore;
+}
+
 double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const Isometry *aTo,
     unsigned int aWidth, unsigned int aHeight)
 {
@@ -170,14 +250,15 @@ double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const 
     return theLargest * theWidening * thePixels;
 }
 
-void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight)
+void SetUpFrameMatrices(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight)
 {
-    if (md->itsCaptureStrip.itsRowCount > 0)
-        MakeStripProjection(&md->itsCaptureStrip, md->itsProjection);
+    if (g->itsCaptureStrip.itsRowCount > 0)
+        MakeStripProjection(&g->itsCaptureStrip, g->itsProjection);
     else
-        MakeFrameProjection(aWidth, aHeight, md->itsProjection);
-    if (md->itsMazeSize >= 2) {
-        MakeMatrixFromIsometry(GeometrySpherical, &md->itsOrientation, md->itsOrientationMatrix);
-        MakeMazeViewPlacement(md->itsMazeSize, md->itsViewPlacement);
+        MakeFrameProjection(aWidth, aHeight, g->itsProjection);
+    if (d->itsMazeSize >= 2) {
+        MakeMatrixFromIsometry(GeometrySpherical, &d->itsOrientation, g->itsOrientationMatrix);
+        MakeMazeViewPlacement(d->itsMazeSize, g->itsViewPlacement);
     }
 }

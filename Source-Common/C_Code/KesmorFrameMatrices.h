@@ -25,6 +25,7 @@
 //   is the view origin, and half its shorter side is kHalfShortSide.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 constexpr double kEyeDistance = 6.0;  // from the eye to the maze's centre
@@ -86,13 +87,20 @@ double GetLevelHue(unsigned int aMazeSize, double aW);
 double GetWStepLength(unsigned int aMazeSize, double a4DShear);
 double GetHalfWStepShear(unsigned int aMazeSize, double a4DShear);
 
+// The 24 rotations that map each axis onto an axis, each as q and −q.
+extern const Isometry AxisAlignedOrientations[48];
+// The entry of AxisAlignedOrientations nearest to anOrientation (the largest
+// four-component dot product; the first of equals), and that dot product.
+double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest);
+
 // How far, in pixels of a view of aWidth × aHeight, the maze's furthest-moving
 // point travels on the screen while its orientation turns from aFrom to aTo:
 // the nodes' motion, widened by the ball's and the goal's size around them.
 double GetLargestScreenMotion(const ModelData *md, const Isometry *aFrom, const Isometry *aTo,
     unsigned int aWidth, unsigned int aHeight);
 
-// Everything a frame needs before it draws: itsProjection always (of
-// itsCaptureStrip when one is set); with a maze (itsMazeSize ≥ 2) also
-// itsOrientationMatrix and itsViewPlacement.
-void SetUpFrameMatrices(ModelData *md, unsigned int aWidth, unsigned int aHeight);
+// Everything a frame needs before it draws, into g's scratch: itsProjection
+// always (of itsCaptureStrip when one is set); with a maze (itsMazeSize ≥ 2)
+// also itsOrientationMatrix and itsViewPlacement.
+void SetUpFrameMatrices(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight);

@@ -2,7 +2,6 @@
 // The per-draw uniforms: program, placement matrices, light evaluators.
 #include "KesmorFrameUniforms.h"
 
-#include "KesmorGraphics.h"
 #include "TarvexMatrices.h"
 
 const Vector4 kDiffuseLightDirection = {-0.27, 0.27, -0.92, 0.0};
@@ -18,6 +17,19 @@ void SetUniformMatrix(GLint aLocation, const Matrix4 aMatrix)
 }
 
 }  // namespace
+
+void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations)
+{
+    UniformLocationsGL &L = *aLocations;
+    L.itsModelViewMatrix = glGetUniformLocation(aProgram, "uniModelViewMatrix");
+    L.itsModelViewProjectionMatrix = glGetUniformLocation(aProgram, "uniModelViewProjectionMatrix");
+    L.itsDiffuseEvaluator = glGetUniformLocation(aProgram, "uniDiffuseEvaluator");
+    L.itsSpecularEvaluator = glGetUniformLocation(aProgram, "uniSpecularEvaluator");
+    L.itsScaleFactors = glGetUniformLocation(aProgram, "uniScaleFactors");
+    L.itsColor = glGetUniformLocation(aProgram, "uniColor");
+    L.itsHueA = glGetUniformLocation(aProgram, "uniHueA");
+    L.itsHueB = glGetUniformLocation(aProgram, "uniHueB");
+}
 
 UniformLocationsGL UseProgram(GLuint aProgram, const UniformLocationsGL &aLinked)
 {
@@ -44,22 +56,22 @@ void SetColorUniform(GLint aLocation, const double aColor[3])
     SetUniform3f(aLocation, aColor[0], aColor[1], aColor[2]);
 }
 
-void GetViewOrientation(const ModelData *md, Matrix4 aViewOrientation)
+void GetViewOrientation(const GraphicsDataGL *g, Matrix4 aViewOrientation)
 {
-    MultiplyMatrices(md->itsViewPlacement, md->itsOrientationMatrix, aViewOrientation);
+    MultiplyMatrices(g->itsViewPlacement, g->itsOrientationMatrix, aViewOrientation);
 }
 
 void SetPlacementUniforms(
-    const ModelData *md, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation)
+    const GraphicsDataGL *g, const UniformLocationsGL &aUniforms, const Matrix4 aViewOrientation)
 {
     Matrix4 theModelView, theModelViewProjection;
-    MultiplyMatrices(md->itsObjectPlacement, aViewOrientation, theModelView);
+    MultiplyMatrices(g->itsObjectPlacement, aViewOrientation, theModelView);
     SetUniformMatrix(aUniforms.itsModelViewMatrix, theModelView);
-    MultiplyMatrices(theModelView, md->itsProjection, theModelViewProjection);
+    MultiplyMatrices(theModelView, g->itsProjection, theModelViewProjection);
     SetUniformMatrix(aUniforms.itsModelViewProjectionMatrix, theModelViewProjection);
 }
 
-void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators)
+void GetLightEvaluators(const GraphicsDataGL *g, LightEvaluators *anEvaluators)
 {
     // The view placement only scales, so lighting leaves it out; the rest is
     // orthogonal, and its product with a column vector carries a view-aligned
@@ -67,7 +79,7 @@ void GetLightEvaluators(const ModelData *md, LightEvaluators *anEvaluators)
     // only the first three rows of the product, and those only the first
     // three rows of the placement.
     Matrix4 theMeshToView;
-    MultiplyMatrices(md->itsObjectPlacement, md->itsOrientationMatrix, theMeshToView);
+    MultiplyMatrices(g->itsObjectPlacement, g->itsOrientationMatrix, theMeshToView);
     MatrixTimesColumnVector(theMeshToView, &kDiffuseLightDirection, &anEvaluators->itsDiffuse);
     MatrixTimesColumnVector(theMeshToView, &kSpecularDirection, &anEvaluators->itsSpecular);
 }
@@ -79,12 +91,33 @@ void SetLightUniforms(const UniformLocationsGL &aUniforms, const LightEvaluators
     SetUniform3f(aUniforms.itsSpecularEvaluator, s.x, s.y, s.z);
 }
 
-void SetTransformUniforms(ModelData *md, const UniformLocationsGL &aUniforms)
+void SetTransformUniforms(const GraphicsDataGL *g, const UniformLocationsGL &aUniforms)
 {
     Matrix4 theViewOrientation;
-    GetViewOrientation(md, theViewOrientation);
-    SetPlacementUniforms(md, aUniforms, theViewOrientation);
+    GetViewOrientation(g, theViewOrientation);
+    SetPlacementUniforms(g, aUniforms, theViewOrientation);
     LightEvaluators theEvaluators;
-    GetLightEvaluators(md, &theEvaluators);
+    GetLightEvaluators(g, &theEvaluators);
     SetLightUniforms(aUniforms, &theEvaluators);
+}
+
+GLuint GetFrameProgram(
+    const GraphicsDataGL *g, FrameProgram aKind, const UniformLocationsGL **aUniforms)
+{
+    const LightProgramGL &p = g->itsLightPrograms[aKind];
+    if (g->itsWindowBuffers.itsLightMeshes && p.itsProgram != 0) {
+        *aUniforms = &p.itsUniforms;
+        return p.itsProgram;
+    }
+    if (aKind == FrameProgramHueBlend) {
+        *aUniforms = &g->itsHueBlendUniforms;
+        return g->itsHueBlendProgram;
+    }
+    *aUniforms = &g->itsColorUniforms;
+    return g->itsColorProgram;
+}
+
+void ClearUniformLocations(UniformLocationsGL *aLocations)
+{
+    *aLocations = {-1, -1, -1, -1, -1, -1, -1, -1};
 }

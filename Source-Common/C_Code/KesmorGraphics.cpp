@@ -3,6 +3,7 @@
 #include "KesmorGraphics.h"
 
 #include "KesmorBall.h"
+#include "KesmorFrameUniforms.h"
 #include "KesmorLevelPalette.h"
 #include "KesmorMeshes.h"
 #include "KesmorWindowFrame.h"
@@ -111,9 +112,8 @@ ErrorText SetUpVertexArrays(GraphicsDataGL *g)
 
 }  // namespace
 
-ErrorText SetUpGraphicsAsNeeded(ModelData *md)
+ErrorText SetUpGraphicsAsNeeded(const ModelData *md, GraphicsDataGL *g)
 {
-    GraphicsDataGL *g = &md->itsGraphics;
     ErrorText theError = nullptr;
 
     bool theProgramsNeeded = true;
@@ -138,10 +138,11 @@ ErrorText SetUpGraphicsAsNeeded(ModelData *md)
         g->itsProgramsReady = true;
     }
 
-    if (!g->itsTextureReady) {
+    if (!HueTextureIsCurrent(md, g)) {
         theError = SetUpHueTexture(g, md->itsLevelPalette);
         if (theError != nullptr)
             return theError;
+        g->itsHueTexturePalette = md->itsLevelPalette;
         g->itsTextureReady = true;
     }
 
@@ -165,9 +166,14 @@ ErrorText SetUpGraphicsAsNeeded(ModelData *md)
     return nullptr;
 }
 
-bool CanDeferGraphicsSetUp(ModelData *md)
+bool HueTextureIsCurrent(const ModelData *md, const GraphicsDataGL *g)
 {
-    if (md->itsMazeSize >= 2 || md->itsGraphics.itsCapabilitiesReady)
+    return g->itsTextureReady && g->itsHueTexturePalette == md->itsLevelPalette;
+}
+
+bool CanDeferGraphicsSetUp(ModelData *md, const GraphicsDataGL *g)
+{
+    if (md->itsMazeSize >= 2 || g->itsCapabilitiesReady)
         return false;
     md->itsRedrawNeeded = true;
     return true;
@@ -178,7 +184,6 @@ void SetLevelPalette(ModelData *md, LevelPalette aPalette)
     if (md->itsLevelPalette == aPalette)
         return;
     md->itsLevelPalette = aPalette;
-    md->itsGraphics.itsTextureReady = false;
     md->itsRedrawNeeded = true;
 }
 
@@ -188,10 +193,9 @@ void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics)
     DeleteNames(glDeleteBuffers, NamesOf(&aGraphics->itsIndexBuffers));
 }
 
-void ShutDownGraphics(ModelData *md)
+void ShutDownGraphics(GraphicsDataGL *g)
 {
-    GraphicsDataGL *g = &md->itsGraphics;
-    ShutDownWindowBuffers(md);
+    ShutDownWindowBuffers(g);
     DeleteVertexArrays(g);
     DeleteGraphicsBuffers(g);
     glDeleteTextures(1, &g->itsHueTexture);
@@ -229,24 +233,6 @@ ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities)
     aCapabilities->itsAnisotropicFilteringAvailable = theAnisotropyFound;
 
     return GetOpenGLErrorText();
-}
-
-void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations)
-{
-    UniformLocationsGL &L = *aLocations;
-    L.itsModelViewMatrix = glGetUniformLocation(aProgram, "uniModelViewMatrix");
-    L.itsModelViewProjectionMatrix = glGetUniformLocation(aProgram, "uniModelViewProjectionMatrix");
-    L.itsDiffuseEvaluator = glGetUniformLocation(aProgram, "uniDiffuseEvaluator");
-    L.itsSpecularEvaluator = glGetUniformLocation(aProgram, "uniSpecularEvaluator");
-    L.itsScaleFactors = glGetUniformLocation(aProgram, "uniScaleFactors");
-    L.itsColor = glGetUniformLocation(aProgram, "uniColor");
-    L.itsHueA = glGetUniformLocation(aProgram, "uniHueA");
-    L.itsHueB = glGetUniformLocation(aProgram, "uniHueB");
-}
-
-void ClearUniformLocations(UniformLocationsGL *aLocations)
-{
-    *aLocations = {-1, -1, -1, -1, -1, -1, -1, -1};
 }
 
 void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities)

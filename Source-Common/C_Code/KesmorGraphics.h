@@ -6,29 +6,26 @@
 // context current.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 // Creates whatever is missing; null when everything is ready. A failed stage
 // leaves its flag false, so the next call tries it again.
-ErrorText SetUpGraphicsAsNeeded(ModelData *md);
+ErrorText SetUpGraphicsAsNeeded(const ModelData *md, GraphicsDataGL *g);
 // True when a view's first frame can go without the set-up: with no maze it
 // is only cleared, so the programs, meshes and texture are made at the next
 // frame (asked for here), off the path to the window's first picture.
-bool CanDeferGraphicsSetUp(ModelData *md);
-void ShutDownGraphics(ModelData *md);
+bool CanDeferGraphicsSetUp(ModelData *md, const GraphicsDataGL *g);
+void ShutDownGraphics(GraphicsDataGL *g);
 void DeleteGraphicsBuffers(GraphicsDataGL *aGraphics);
-
-// The locations of the uniforms the drawing sets, asked of GL by name; for a
-// name that is no program GL answers −1 and records GL_INVALID_VALUE.
-void LookUpUniformLocations(uint32_t aProgram, UniformLocationsGL *aLocations);
-// Every location −1, with no GL call.
-void ClearUniformLocations(UniformLocationsGL *aLocations);
 
 ErrorText GetGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 void ClearGraphicsCapabilities(GraphicsCapabilities *aCapabilities);
 
 // Chooses the w-levels' colours. Needs only the model locked, not the
-// context: the hue texture is remade before the next frame.
+// context: the hue texture is remade before the next frame, as it no longer
+// holds the model's palette.
+bool HueTextureIsCurrent(const ModelData *md, const GraphicsDataGL *g);
 void SetLevelPalette(ModelData *md, LevelPalette aPalette);
 
 constexpr unsigned int kHueTextureWidth = 256;

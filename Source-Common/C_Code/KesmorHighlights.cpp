@@ -21,7 +21,7 @@ bool IsLitAt(double anElapsedTime, double aDuration)
 bool StartHint(ModelData *md)
 {
     if (md->itsMazeSize < 2 || md->itsMazeIsSolved || md->itsSlider.itsPlacement != SliderAtNode
-        || md->itsDragInProgress || md->itsKeyboardMotion.itsBallIsGliding)
+        || md->itsGestures.itsDragInProgress || md->itsGestures.itsKeyboardMotion.itsBallIsGliding)
         return false;
     unsigned int d;
     bool theForward;
@@ -32,9 +32,10 @@ bool StartHint(ModelData *md)
     if (!theForward)
         MazePointCoordinate(theLower, d)--;
     h.itsHintIsShown = true;
-    h.itsHintNode = theLower;
-    h.itsHintDirection = (uint8_t)d;
+    md->itsDrawnHighlights.itsHintNode = theLower;
+    md->itsDrawnHighlights.itsHintDirection = (uint8_t)d;
     h.itsHintElapsedTime = 0.0;
+    NoteHighlightsLit(md);
     NoteAssistance(md);
     md->itsRedrawNeeded = true;
     return true;
@@ -46,6 +47,7 @@ bool StartBallAndGoalBlink(ModelData *md)
         return false;
     md->itsHighlights.itsBlinkIsShown = true;
     md->itsHighlights.itsBlinkElapsedTime = 0.0;
+    NoteHighlightsLit(md);
     md->itsRedrawNeeded = true;
     return true;
 }
@@ -67,6 +69,7 @@ void AdvanceHighlights(ModelData *md, double aStep)
             md->itsRedrawNeeded = true;
         }
     }
+    NoteHighlightsLit(md);
 }
 
 bool HighlightIsRunning(const ModelData *md)
@@ -86,14 +89,20 @@ bool BallAndGoalAreLit(const ModelData *md)
     return h.itsBlinkIsShown && IsLitAt(h.itsBlinkElapsedTime, kBallAndGoalBlinkDuration);
 }
 
-bool HintTrackIsLitInFrame(const ModelData *md)
+void NoteHighlightsLit(ModelData *md)
 {
-    return md->itsGraphics.itsWindowBuffers.itsHighlightsShown && HintTrackIsLit(md);
+    md->itsDrawnHighlights.itsHintIsLit = HintTrackIsLit(md);
+    md->itsDrawnHighlights.itsBallAndGoalAreLit = BallAndGoalAreLit(md);
 }
 
-bool BallAndGoalAreLitInFrame(const ModelData *md)
+bool HintTrackIsLitInFrame(const DrawnState *d, const GraphicsDataGL *g)
 {
-    return md->itsGraphics.itsWindowBuffers.itsHighlightsShown && BallAndGoalAreLit(md);
+    return g->itsWindowBuffers.itsHighlightsShown && d->itsDrawnHighlights.itsHintIsLit;
+}
+
+bool BallAndGoalAreLitInFrame(const DrawnState *d, const GraphicsDataGL *g)
+{
+    return g->itsWindowBuffers.itsHighlightsShown && d->itsDrawnHighlights.itsBallAndGoalAreLit;
 }
 
 void GetHighlightColor(const double aColor[3], double aHighlight[4])

@@ -8,6 +8,7 @@
 // drawn exactly as without them.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 constexpr double kHintDuration = 1.0;  // seconds
@@ -30,10 +31,13 @@ constexpr int kHighlightFlashes = 3;
 // colour at this moment of the animation.
 bool HintTrackIsLit(const ModelData *md);
 bool BallAndGoalAreLit(const ModelData *md);
+// Both into itsDrawnHighlights, which the drawing reads: each step of the
+// highlights above ends with it.
+void NoteHighlightsLit(ModelData *md);
 // The same for the frame being drawn: only the window's frames show the
 // highlights (KesmorWindowFrame.h); every capture draws the still picture.
-bool HintTrackIsLitInFrame(const ModelData *md);
-bool BallAndGoalAreLitInFrame(const ModelData *md);
+bool HintTrackIsLitInFrame(const DrawnState *d, const GraphicsDataGL *g);
+bool BallAndGoalAreLitInFrame(const DrawnState *d, const GraphicsDataGL *g);
 
 // The colour a part flashes to: near black where aColor is light (the white
 // of a solved goal too), white where it is dark, so that it stands out

@@ -2,8 +2,8 @@
 // The ball keys' glide and the turn keys' eased turn.
 #include "KesmorKeyboard.h"
 
-#include "KesmorMouse.h"
-#include "KesmorSimulation.h"
+#include "KesmorAnimations.h"
+#include "KesmorFrameMatrices.h"
 #include "KesmorSlider.h"
 #include "TarvexRotations.h"
 
@@ -61,15 +61,15 @@ bool StartGlide(ModelData *md, BallKey aKey)
 
     // Moving the ball counts as grabbing it.
     SimulationSliderGrabbed(md);
-    md->itsKeyboardMotion.itsBallIsGliding = true;
-    md->itsKeyboardMotion.itsGlideEnd = theEnd;
+    md->itsGestures.itsKeyboardMotion.itsBallIsGliding = true;
+    md->itsGestures.itsKeyboardMotion.itsGlideEnd = theEnd;
     md->itsRedrawNeeded = true;
     return true;
 }
 
 void LandBall(ModelData *md)
 {
-    KeyboardMotion &k = md->itsKeyboardMotion;
+    KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     md->itsSlider.itsDistance = k.itsGlideEnd;
     k.itsBallIsGliding = false;
     // The mouse's release: it snaps the ball, now at an end, onto that node,
@@ -80,7 +80,7 @@ void LandBall(ModelData *md)
 
 void AdvanceGlide(ModelData *md, double aStep)
 {
-    KeyboardMotion &k = md->itsKeyboardMotion;
+    KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     SliderPosition &theSlider = md->itsSlider;
     if (theSlider.itsPlacement != SliderOnEdge) {
         k.itsBallIsGliding = false;
@@ -108,7 +108,7 @@ void AdvanceGlide(ModelData *md, double aStep)
 
 void AdvanceTurn(ModelData *md, double aStep)
 {
-    KeyboardMotion &k = md->itsKeyboardMotion;
+    KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     k.itsTurnElapsedTime += aStep;
     const double t = std::min(1.0, k.itsTurnElapsedTime / kTurnDuration);
     if (t >= 1.0) {
@@ -123,7 +123,7 @@ void AdvanceTurn(ModelData *md, double aStep)
 
 void StartTurn(ModelData *md, const Isometry &aTarget)
 {
-    KeyboardMotion &k = md->itsKeyboardMotion;
+    KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     md->itsAngularVelocity = {0.0, 0.0, 0.0};
     md->itsSpinIsTheStartingOne = false;
     md->itsRedrawNeeded = true;
@@ -169,9 +169,9 @@ void GetBallKeyMotion(BallKey aKey, double *aMotionX, double *aMotionY)
 
 void HandleBallKey(ModelData *md, BallKey aKey)
 {
-    if (md->itsDragInProgress || md->itsMazeSize < 2 || md->itsMazeIsSolved)
+    if (md->itsGestures.itsDragInProgress || md->itsMazeSize < 2 || md->itsMazeIsSolved)
         return;
-    KeyboardMotion &k = md->itsKeyboardMotion;
+    KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     if (k.itsBallIsGliding) {
         k.itsHasNextBallKey = true;
         k.itsNextBallKey = aKey;
@@ -182,7 +182,7 @@ void HandleBallKey(ModelData *md, BallKey aKey)
 
 void HandleTurnKey(ModelData *md, TurnKey aKey)
 {
-    if (md->itsDragInProgress)
+    if (md->itsGestures.itsDragInProgress)
         return;
 
     // The turn that carries the maze's front right, left, up or down, in view
@@ -205,7 +205,7 @@ void HandleTurnKey(ModelData *md, TurnKey aKey)
     }
 
     // On from where a turn under way is going, so quick presses add up.
-    const KeyboardMotion &k = md->itsKeyboardMotion;
+    const KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     Isometry theTurned = k.itsViewIsTurning ? k.itsTurnEnd : md->itsOrientation;
     ComposeIsometries(GeometrySpherical, &theTurned, &theDelta, &theTurned);
     Isometry theTarget;
@@ -215,7 +215,7 @@ void HandleTurnKey(ModelData *md, TurnKey aKey)
 
 void HandleSnapKey(ModelData *md)
 {
-    if (md->itsDragInProgress)
+    if (md->itsGestures.itsDragInProgress)
         return;
     Isometry theTarget;
     FindNearestAxisAlignedOrientation(md->itsOrientation, &theTarget);
@@ -224,20 +224,21 @@ void HandleSnapKey(ModelData *md)
 
 void AdvanceKeyboardMotion(ModelData *md, double aStep)
 {
-    if (md->itsKeyboardMotion.itsBallIsGliding)
+    if (md->itsGestures.itsKeyboardMotion.itsBallIsGliding)
         AdvanceGlide(md, aStep);
-    if (md->itsKeyboardMotion.itsViewIsTurning)
+    if (md->itsGestures.itsKeyboardMotion.itsViewIsTurning)
         AdvanceTurn(md, aStep);
 }
 
-bool KeyboardMotionIsRunning(const ModelData *md)
+bool KeyboardMotionIsRunning(const GestureData *aGestures)
 {
-    return md->itsKeyboardMotion.itsBallIsGliding || md->itsKeyboardMotion.itsViewIsTurning;
+    return aGestures->itsKeyboardMotion.itsBallIsGliding
+        || aGestures->itsKeyboardMotion.itsViewIsTurning;
 }
 
 void FinishKeyboardMotion(ModelData *md)
 {
-    KeyboardMotion &k = md->itsKeyboardMotion;
+    KeyboardMotion &k = md->itsGestures.itsKeyboardMotion;
     k.itsHasNextBallKey = false;
     if (k.itsBallIsGliding) {
         if (md->itsSlider.itsPlacement == SliderOnEdge)

@@ -38,7 +38,11 @@ void HandleSnapKey(ModelData *md);
 
 // One frame's step of the glide and the turn (aStep in seconds).
 void AdvanceKeyboardMotion(ModelData *md, double aStep);
-bool KeyboardMotionIsRunning(const ModelData *md);
+bool KeyboardMotionIsRunning(const GestureData *aGestures);
+inline bool KeyboardMotionIsRunning(const ModelData *md)
+{
+    return KeyboardMotionIsRunning(&md->itsGestures);
+}
 // For a mouse press: a glide lands on its node at once, with the release
 // rules; a kept key is dropped; a turn stops where it is.
 void FinishKeyboardMotion(ModelData *md);

@@ -5,9 +5,9 @@
 // sequence of random() values always gives the same maze, ball and goal.
 #include "KesmorMaze.h"
 
+#include "KesmorAnimations.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorProgress.h"
-#include "KesmorSimulation.h"
 #include "TarvexAllocation.h"
 #include "TarvexFailures.h"
 #include "TarvexRandom.h"
@@ -45,7 +45,8 @@ unsigned int SizeOfModelData(void)
 
 void SetUpModelData(ModelData *md)
 {
-    std::memset(&md->itsGraphics, 0, sizeof md->itsGraphics);
+    // Every byte of the still picture's record, spares too: it is compared as bytes.
+    std::memset(static_cast<DrawnScene *>(md), 0, sizeof(DrawnScene));
     RandomInit();
     md->itsMazeSize = 0;
     // No maze yet, but nothing that reads the record finds a value left over
@@ -54,7 +55,6 @@ void SetUpModelData(ModelData *md)
     md->itsSlider = SliderPosition {};
     md->itsGoal = MazePoint {};
     md->itsMazeIsSolved = false;
-    md->itsCaptureStrip = {0, 0, 0, 0};
 
     md->itsTrackRadius = 1.0;
     md->itsNodeRadius = 1.0;
@@ -70,20 +70,21 @@ void SetUpModelData(ModelData *md)
     md->itsSpinIsTheStartingOne = true;
 
     md->itsInertia = true;
-    md->itsDragInProgress = false;
-    md->itsDragType = DragNone;
-    md->itsPrevDragPoint = {0.0, 0.0, 0.0, 1.0};
-    md->itsPrevDragTime = 0.0;
-    md->itsDragVelocity = {0.0, 0.0, 0.0};
+    md->itsGestures.itsDragInProgress = false;
+    md->itsGestures.itsDragType = DragNone;
+    md->itsGestures.itsPrevDragPoint = {0.0, 0.0, 0.0, 1.0};
+    md->itsGestures.itsPrevDragTime = 0.0;
+    md->itsGestures.itsDragVelocity = {0.0, 0.0, 0.0};
 
     md->itsSimulation = SimulationNone;
     md->itsSimulationElapsedTime = 0.0;
     md->itsMazeIsSolved = false;  // read at every unlock, before the first maze too
 
-    md->itsKeyboardMotion = KeyboardMotion {};
+    md->itsGestures.itsKeyboardMotion = KeyboardMotion {};
     md->itsProgress = GameProgress {};
     md->itsProgressSeen = ProgressSeen {};
     md->itsHighlights = Highlights {};
+    md->itsDrawnHighlights = DrawnHighlights {};
 }
 
 void ShutDownModelData(ModelData *md)
@@ -152,11 +153,11 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     MazePoint a, b;
     FindFurthestPoint(md, MazePoint {0, 0, 0, 0}, &a);
     FindFurthestPoint(md, a, &b);
-    md->itsSlider = {SliderAtNode, a, 0, 0.0f};
+    md->itsSlider = {SliderAtNode, a, 0, {}, 0.0f};
     md->itsGoal = b;
     // A glide of the old ball has nowhere to go in the new maze.
-    md->itsKeyboardMotion.itsBallIsGliding = false;
-    md->itsKeyboardMotion.itsHasNextBallKey = false;
+    md->itsGestures.itsKeyboardMotion.itsBallIsGliding = false;
+    md->itsGestures.itsKeyboardMotion.itsHasNextBallKey = false;
 
     if (!gFirstMazeMade) {
         SimulationEnd(md);
@@ -167,6 +168,7 @@ void ResetMaze(ModelData *md, unsigned int aMazeSize)
     md->itsMazeIsSolved = false;
     md->itsRedrawNeeded = true;
     md->itsHighlights = Highlights {};
+    md->itsDrawnHighlights = DrawnHighlights {};
     ResetProgress(md);
 }
 

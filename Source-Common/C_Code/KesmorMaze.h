@@ -10,23 +10,6 @@ typedef struct {
     uint8_t itsDirection;  // 0..3
 } PotentialEdge;
 
-// The walk over the nodes of an n⁴ maze that the drawing and the generation
-// share: level by level (w outermost), within a level x, then y, then z. The
-// drawing's order depends on it.
-template <typename Visit> void ForEachNodeOfLevel(unsigned int n, unsigned int w, Visit aVisit)
-{
-    for (unsigned int x = 0; x < n; x++)
-        for (unsigned int y = 0; y < n; y++)
-            for (unsigned int z = 0; z < n; z++)
-                aVisit(MazePoint {(uint8_t)x, (uint8_t)y, (uint8_t)z, (uint8_t)w});
-}
-
-template <typename Visit> void ForEachNode(unsigned int n, Visit aVisit)
-{
-    for (unsigned int w = 0; w < n; w++)
-        ForEachNodeOfLevel(n, w, aVisit);
-}
-
 void ResetMaze(ModelData *md, unsigned int aMazeSize);
 
 // The first steps of ResetMaze. InitPotentialEdgeList allocates the list of all

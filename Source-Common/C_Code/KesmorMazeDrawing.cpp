@@ -10,7 +10,6 @@
 #include "KesmorLevelPalette.h"
 #include "KesmorMaze.h"
 #include "KesmorMeshes.h"
-#include "KesmorWindowFrame.h"
 #include "TarvexFailures.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
@@ -88,9 +87,10 @@ void SetLevelHues(const UniformLocationsGL &L, LevelPalette, unsigned int n, uns
     SetUniform1f(L.itsHueB, w < n - 1 ? GetLevelHue(n, w + 1) : 0.0);
 }
 
-void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOrientation)
+void DrawTrackPass(
+    const DrawnState *d, GraphicsDataGL *g, const TrackPass &aPass, const Matrix4 aViewOrientation)
 {
-    const unsigned int n = md->itsMazeSize;
+    const unsigned int n = d->itsMazeSize;
     glBindTexture(GL_TEXTURE_2D, aPass.itsTexture);
     const UniformLocationsGL L = UseProgram(aPass.itsProgram, *aPass.itsUniforms);
     SetUniform3f(L.itsScaleFactors, aPass.itsScale[0], aPass.itsScale[1], aPass.itsScale[2]);
@@ -105,16 +105,16 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
     // worked out once per direction, and set only when the direction changes.
     LightEvaluators theEvaluators[3];
     for (int d = 0; d < aPass.itsDirectionCount; d++) {
-        MultiplyMatrices(aPass.itsFrames[d], P, md->itsObjectPlacement);
-        GetLightEvaluators(md, &theEvaluators[d]);
+        MultiplyMatrices(aPass.itsFrames[d], P, g->itsObjectPlacement);
+        GetLightEvaluators(g, &theEvaluators[d]);
     }
     int theDirectionSet = -1;
 
     for (unsigned int w = 0; w < n; w++) {
-        aPass.itsSetLevelHue(L, md->itsLevelPalette, n, w);
-        const double s = GetScaled4DShear(n, md->its4DShear, w);
+        aPass.itsSetLevelHue(L, d->itsLevelPalette, n, w);
+        const double s = GetScaled4DShear(n, d->its4DShear, w);
         ForEachNodeOfLevel(n, w, [&](MazePoint p) {
-            const MazeNode &N = md->itsNodes[p.x][p.y][p.z][p.w];
+            const MazeNode &N = d->itsNodes[p.x][p.y][p.z][p.w];
             P[3][0] = (double)(float)(p.x + s);
             P[3][1] = (double)(float)(p.y + s);
             P[3][2] = (double)(float)(p.z + s);
@@ -122,8 +122,8 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
                 const int theEdge = aPass.itsEdges[d];
                 if (theEdge != kAtEveryNode && !N.itsOutbound[theEdge])
                     continue;
-                MultiplyMatrices(aPass.itsFrames[d], P, md->itsObjectPlacement);
-                SetPlacementUniforms(md, L, aViewOrientation);
+                MultiplyMatrices(aPass.itsFrames[d], P, g->itsObjectPlacement);
+                SetPlacementUniforms(g, L, aViewOrientation);
                 if (theDirectionSet != d) {
                     SetLightUniforms(L, &theEvaluators[d]);
                     theDirectionSet = d;
@@ -136,14 +136,15 @@ void DrawTrackPass(ModelData *md, const TrackPass &aPass, const Matrix4 aViewOri
 
 // The opening of the ball's and the goal's draws: the colour program, no
 // texture, the part's vertex array. False when there is no maze to draw in.
-bool BeginColorPart(ModelData *md, FrameProgram aProgram, void (*aBindVertexArray)(GLuint),
-    GLuint aVertexArray, const char *aFunction, UniformLocationsGL *aUniforms)
+bool BeginColorPart(const DrawnState *d, GraphicsDataGL *g, FrameProgram aProgram,
+    void (*aBindVertexArray)(GLuint), GLuint aVertexArray, const char *aFunction,
+    UniformLocationsGL *aUniforms)
 {
-    const unsigned int n = md->itsMazeSize;
+    const unsigned int n = d->itsMazeSize;
     if (n == 0)
         return false;
     const UniformLocationsGL *theLinked = nullptr;
-    const GLuint theProgram = GetFrameProgram(&md->itsGraphics, aProgram, &theLinked);
+    const GLuint theProgram = GetFrameProgram(g, aProgram, &theLinked);
     glBindTexture(GL_TEXTURE_2D, 0);
     *aUniforms = UseProgram(theProgram, *theLinked);
     aBindVertexArray(aVertexArray);
@@ -154,20 +155,19 @@ bool BeginColorPart(ModelData *md, FrameProgram aProgram, void (*aBindVertexArra
 
 }  // namespace
 
-void DrawTracks(ModelData *md)
+void DrawTracks(const DrawnState *d, GraphicsDataGL *g)
 {
-    const unsigned int n = md->itsMazeSize;
+    const unsigned int n = d->itsMazeSize;
     if (n == 0)
         return;
     if (n < 2)
         AssertionFailure(__FILE__, __LINE__, "DrawTracks", "Maze size must be at least 2");
 
-    const GraphicsDataGL *g = &md->itsGraphics;
-    const double r = md->itsTrackRadius, R = md->itsNodeRadius;
+    const double r = d->itsTrackRadius, R = d->itsNodeRadius;
     // From a node to its +w neighbour, centred on the step's midpoint.
     Matrix4 theWTrackFrame[1];
     CopyMatrix4(theWTrackFrame[0], WTrackFrame);
-    const double t = GetHalfWStepShear(n, md->its4DShear);
+    const double t = GetHalfWStepShear(n, d->its4DShear);
     theWTrackFrame[0][3][0] = theWTrackFrame[0][3][1] = theWTrackFrame[0][3][2] = t;
 
     // A moving picture on a slow renderer takes the lighter tube, nodes and programs.
@@ -184,7 +184,7 @@ void DrawTracks(ModelData *md)
         // the tracks along w, blending the hues of the two levels they join
         {theHueBlend, theHueBlendUniforms, g->itsHueTexture,
             theLight ? b.itsLightTubeArrayWithWeights : g->itsVertexArrays.itsTubeWithWeights,
-            BindTubeVAO, {GetWStepLength(n, md->its4DShear), r, r}, SetLevelHues, 1, {3},
+            BindTubeVAO, {GetWStepLength(n, d->its4DShear), r, r}, SetLevelHues, 1, {3},
             theWTrackFrame, theDrawTube},
         // the nodes
         {theColor, theColorUniforms, 0, g->itsVertexArrays.itsBall, BindBallVAO, {R, R, R},
@@ -192,146 +192,146 @@ void DrawTracks(ModelData *md)
             theLight ? DrawLightNodeMesh : DrawBallMesh},
     };
     Matrix4 theViewOrientation;
-    GetViewOrientation(md, theViewOrientation);
+    GetViewOrientation(g, theViewOrientation);
     for (const TrackPass &thePass : thePasses)
-        DrawTrackPass(md, thePass, theViewOrientation);
+        DrawTrackPass(d, g, thePass, theViewOrientation);
 }
 
-void DrawSlider(ModelData *md)
+void DrawSlider(const DrawnState *d, GraphicsDataGL *g)
 {
     UniformLocationsGL L;
-    if (!BeginColorPart(md, FrameProgramColor, BindBallVAO, md->itsGraphics.itsVertexArrays.itsBall,
-            "DrawSlider", &L))
+    if (!BeginColorPart(
+            d, g, FrameProgramColor, BindBallVAO, g->itsVertexArrays.itsBall, "DrawSlider", &L))
         return;
-    const unsigned int n = md->itsMazeSize;
+    const unsigned int n = d->itsMazeSize;
 
     // Not GetSliderPosition, which rounds differently (its w is summed in
     // float and the edge's step added after the shear): the picture keeps its own.
-    const SliderPosition *theSlider = &md->itsSlider;
+    const SliderPosition *theSlider = &d->itsSlider;
     double p[4] = {(double)theSlider->itsNode.x, (double)theSlider->itsNode.y,
         (double)theSlider->itsNode.z, (double)theSlider->itsNode.w};
     if (theSlider->itsPlacement == SliderOnEdge && theSlider->itsDirection < 4)
         p[theSlider->itsDirection] += (double)theSlider->itsDistance;
 
     double theColor[4];
-    GetLevelColor(md->itsLevelPalette, n, p[3], theColor);
+    GetLevelColor(d->itsLevelPalette, n, p[3], theColor);
     for (int i = 0; i < 3; i++)
         theColor[i] = 0.625 + 0.375 * theColor[i];  // a paler tone than the nodes
-    if (md->itsSimulation == SimulationPulseSlider) {
+    if (d->itsSimulation == SimulationPulseSlider) {
         // Toward white and back every 2π/32 seconds.
-        const WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+        const WindowBuffersGL &b = g->itsWindowBuffers;
         const double f = b.itsPulseStepChosen
             ? (double)b.itsPulseStep / kPulseSteps
-            : (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
+            : (std::cos(32.0 * d->itsSimulationElapsedTime) + 1.0) / 2.0;
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * f + (1.0 - f);
     }
-    if (BallAndGoalAreLitInFrame(md))
+    if (BallAndGoalAreLitInFrame(d, g))
         GetHighlightColor(theColor, theColor);
     SetColorUniform(L.itsColor, theColor);
-    SetUniform3f(L.itsScaleFactors, md->itsSliderRadius, md->itsSliderRadius, md->itsSliderRadius);
+    SetUniform3f(L.itsScaleFactors, d->itsSliderRadius, d->itsSliderRadius, d->itsSliderRadius);
 
-    const double s = GetScaled4DShear(n, md->its4DShear, p[3]);
-    SetIdentity(md->itsObjectPlacement);
+    const double s = GetScaled4DShear(n, d->its4DShear, p[3]);
+    SetIdentity(g->itsObjectPlacement);
     for (int i = 0; i < 3; i++)
-        md->itsObjectPlacement[3][i] = p[i] + s;
-    SetTransformUniforms(md, L);
-    if (md->itsGraphics.itsWindowBuffers.itsLightMeshes)
+        g->itsObjectPlacement[3][i] = p[i] + s;
+    SetTransformUniforms(g, L);
+    if (g->itsWindowBuffers.itsLightMeshes)
         DrawLightBallMesh();
     else
         DrawBallMesh();
 }
 
-void DrawGoal(ModelData *md)
+void DrawGoal(const DrawnState *d, GraphicsDataGL *g)
 {
     UniformLocationsGL L;
-    if (!BeginColorPart(md, FrameProgramFlat, BindGoalVAO, md->itsGraphics.itsVertexArrays.itsGoal,
-            "DrawGoal", &L))
+    if (!BeginColorPart(
+            d, g, FrameProgramFlat, BindGoalVAO, g->itsVertexArrays.itsGoal, "DrawGoal", &L))
         return;
-    const unsigned int n = md->itsMazeSize;
+    const unsigned int n = d->itsMazeSize;
 
     double theColor[4] = {1.0, 1.0, 1.0, 1.0};
-    if (!md->itsMazeIsSolved)
-        GetLevelColor(md->itsLevelPalette, n, md->itsGoal.w, theColor);
-    if (BallAndGoalAreLitInFrame(md))
+    if (!d->itsMazeIsSolved)
+        GetLevelColor(d->itsLevelPalette, n, d->itsGoal.w, theColor);
+    if (BallAndGoalAreLitInFrame(d, g))
         GetHighlightColor(theColor, theColor);  // against its own colour, white when solved
-    else if (md->itsSimulation == SimulationFlashGoal) {
+    else if (d->itsSimulation == SimulationFlashGoal) {
         // White once and back: the flash lasts π/32 seconds.
-        const double v = std::sin(32.0 * md->itsSimulationElapsedTime);
+        const double v = std::sin(32.0 * d->itsSimulationElapsedTime);
         for (int i = 0; i < 3; i++)
             theColor[i] = theColor[i] * (1.0 - v) + v;
     }
     SetColorUniform(L.itsColor, theColor);
-    const double G = md->itsGoalSize;
+    const double G = d->itsGoalSize;
     SetUniform3f(L.itsScaleFactors, G, G, G);
 
-    const double s = GetScaled4DShear(n, md->its4DShear, md->itsGoal.w);
-    const double theGoal[3] = {(double)md->itsGoal.x, (double)md->itsGoal.y, (double)md->itsGoal.z};
+    const double s = GetScaled4DShear(n, d->its4DShear, d->itsGoal.w);
+    const double theGoal[3] = {(double)d->itsGoal.x, (double)d->itsGoal.y, (double)d->itsGoal.z};
     Matrix4 theViewOrientation;
-    GetViewOrientation(md, theViewOrientation);
+    GetViewOrientation(g, theViewOrientation);
     for (const Matrix4 &thePlacement : GoalFacePlacements) {
-        CopyMatrix4(md->itsObjectPlacement, thePlacement);
+        CopyMatrix4(g->itsObjectPlacement, thePlacement);
         for (int i = 0; i < 3; i++)
-            md->itsObjectPlacement[3][i] = theGoal[i] + s + G * thePlacement[3][i];
-        SetPlacementUniforms(md, L, theViewOrientation);
+            g->itsObjectPlacement[3][i] = theGoal[i] + s + G * thePlacement[3][i];
+        SetPlacementUniforms(g, L, theViewOrientation);
         LightEvaluators theEvaluators;
-        GetLightEvaluators(md, &theEvaluators);
+        GetLightEvaluators(g, &theEvaluators);
         SetLightUniforms(L, &theEvaluators);
         DrawGoalMesh();
     }
 }
 
-void DrawHint(ModelData *md)
+void DrawHint(const DrawnState *d, GraphicsDataGL *g)
 {
-    const unsigned int n = md->itsMazeSize;
-    const Highlights &h = md->itsHighlights;
+    const unsigned int n = d->itsMazeSize;
+    const DrawnHighlights &h = d->itsDrawnHighlights;
     const MazePoint p = h.itsHintNode;
-    const unsigned int d = h.itsHintDirection;
-    if (n < 2 || !HintTrackIsLitInFrame(md) || d > 3 || p.x >= n || p.y >= n || p.z >= n || p.w >= n
-        || !md->itsNodes[p.x][p.y][p.z][p.w].itsOutbound[d])
+    const unsigned int theDirection = h.itsHintDirection;
+    if (n < 2 || !HintTrackIsLitInFrame(d, g) || theDirection > 3 || p.x >= n || p.y >= n
+        || p.z >= n || p.w >= n || !d->itsNodes[p.x][p.y][p.z][p.w].itsOutbound[theDirection])
         return;
 
     // Its level's colour; a w-track's lies between the two levels it joins.
     double theColor[4], theFlash[4];
-    GetLevelColor(md->itsLevelPalette, n, p.w, theColor);
-    if (d == 3) {
+    GetLevelColor(d->itsLevelPalette, n, p.w, theColor);
+    if (theDirection == 3) {
         double theNext[4];
-        GetLevelColor(md->itsLevelPalette, n, p.w + 1, theNext);
+        GetLevelColor(d->itsLevelPalette, n, p.w + 1, theNext);
         for (int i = 0; i < 3; i++)
             theColor[i] = 0.5 * (theColor[i] + theNext[i]);
     }
     GetHighlightColor(theColor, theFlash);
 
-    const GraphicsDataGL *g = &md->itsGraphics;
     const WindowBuffersGL &b = g->itsWindowBuffers;
-    const double r = md->itsTrackRadius;
+    const double r = d->itsTrackRadius;
     glBindTexture(GL_TEXTURE_2D, 0);
     const UniformLocationsGL *theLinked = nullptr;
     const GLuint theProgram = GetFrameProgram(g, FrameProgramColor, &theLinked);
     const UniformLocationsGL L = UseProgram(theProgram, *theLinked);
-    SetUniform3f(L.itsScaleFactors, d == 3 ? GetWStepLength(n, md->its4DShear) : 1.0, r, r);
+    SetUniform3f(
+        L.itsScaleFactors, theDirection == 3 ? GetWStepLength(n, d->its4DShear) : 1.0, r, r);
     SetColorUniform(L.itsColor, theFlash);
     BindTubeVAO(b.itsLightMeshes ? b.itsLightTubeArray : g->itsVertexArrays.itsTube);
 
     Matrix4 theFrame, P, theKept;
-    if (d == 3) {
+    if (theDirection == 3) {
         CopyMatrix4(theFrame, WTrackFrame);
-        const double t = GetHalfWStepShear(n, md->its4DShear);
+        const double t = GetHalfWStepShear(n, d->its4DShear);
         theFrame[3][0] = theFrame[3][1] = theFrame[3][2] = t;
     } else
-        CopyMatrix4(theFrame, SpatialTrackFrames[d]);
+        CopyMatrix4(theFrame, SpatialTrackFrames[theDirection]);
     SetIdentity(P);
-    const double s = GetScaled4DShear(n, md->its4DShear, p.w);
+    const double s = GetScaled4DShear(n, d->its4DShear, p.w);
     P[3][0] = (double)(float)(p.x + s);
     P[3][1] = (double)(float)(p.y + s);
     P[3][2] = (double)(float)(p.z + s);
-    CopyMatrix4(theKept, md->itsObjectPlacement);
-    MultiplyMatrices(theFrame, P, md->itsObjectPlacement);
+    CopyMatrix4(theKept, g->itsObjectPlacement);
+    MultiplyMatrices(theFrame, P, g->itsObjectPlacement);
     Matrix4 theViewOrientation;
-    GetViewOrientation(md, theViewOrientation);
-    SetPlacementUniforms(md, L, theViewOrientation);
+    GetViewOrientation(g, theViewOrientation);
+    SetPlacementUniforms(g, L, theViewOrientation);
     LightEvaluators theEvaluators;
-    GetLightEvaluators(md, &theEvaluators);
+    GetLightEvaluators(g, &theEvaluators);
     SetLightUniforms(L, &theEvaluators);
 
     glDisable(GL_DEPTH_TEST);
@@ -340,5 +340,5 @@ void DrawHint(ModelData *md)
     else
         DrawTubeMesh();
     glEnable(GL_DEPTH_TEST);
-    CopyMatrix4(md->itsObjectPlacement, theKept);
+    CopyMatrix4(g->itsObjectPlacement, theKept);
 }

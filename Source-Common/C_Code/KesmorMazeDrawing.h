@@ -4,15 +4,16 @@
 // and itsViewPlacement set for the maze; a maze of size 0 draws nothing.
 #pragma once
 
-#include "KesmorModelData.h"
+#include "KesmorDrawnState.h"
+#include "KesmorGraphicsData.h"
 
-void DrawTracks(ModelData *md);
-void DrawSlider(ModelData *md);
-void DrawGoal(ModelData *md);
+void DrawTracks(const DrawnState *d, GraphicsDataGL *g);
+void DrawSlider(const DrawnState *d, GraphicsDataGL *g);
+void DrawGoal(const DrawnState *d, GraphicsDataGL *g);
 
 // The hinted track in its flash colour while it is lit in a window's frame
 // (KesmorHighlights.h), drawn over everything before it without the depth
 // test, so that it shows where the ball or other tracks would hide it (a
 // w-track is often shorter than the ball's radius). Needs itsViewPlacement
 // for the maze; leaves itsObjectPlacement as it found it.
-void DrawHint(ModelData *md);
+void DrawHint(const DrawnState *d, GraphicsDataGL *g);

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole state of one game window: one plain record, ModelData.
+// The whole state of one game window: one plain record, ModelData. It
+// begins with what the picture is drawn from (KesmorDrawnState.h); the
+// gestures have a record of their own inside it. The GL objects are not here
+// but beside the view's context (KesmorGraphicsData.h).
 //
 // The spaces its points and sizes live in (grid, maze, view, screen), the
 // numbering of directions and the turn of itsOrientation are fixed in
@@ -8,116 +11,10 @@
 // The record is handed out only behind its TarvexModel's lock.
 #pragma once
 
-#include "KesmorWindowBuffers.h"
-#include "TarvexImage.h"
+#include "KesmorDrawnState.h"
 #include "TarvexTypes.h"
 
-#define MAX_MAZE_SIZE 4
-
-typedef struct {
-    uint8_t x, y, z, w;  // each in 0..n−1
-} MazePoint;
-
-// Coordinate d (0 = x, 1 = y, 2 = z, 3 = w) of a node.
-inline uint8_t &MazePointCoordinate(MazePoint &p, unsigned int d)
-{
-    switch (d) {
-        case 0:
-            return p.x;
-        case 1:
-            return p.y;
-        case 2:
-            return p.z;
-        default:
-            return p.w;
-    }
-}
-
-typedef struct {
-    bool itsOutbound[4];  // [d]: edge to the neighbour whose coordinate d is one greater
-    bool itsInbound[4];  // [d]: edge to the neighbour whose coordinate d is one less
-} MazeNode;
-
-typedef enum : int32_t { SliderAtNode = 0, SliderOnEdge = 1 } SliderPlacement;
-
-typedef struct {
-    SliderPlacement itsPlacement;
-    MazePoint itsNode;  // the node, or the lower end of the edge
-    uint8_t itsDirection;  // the edge's direction; 0 at a node
-    float itsDistance;  // 0 at itsNode, 1 at the far end; 0 at a node
-} SliderPosition;
-
-typedef struct {
-    bool itsMultisamplingAvailable;  // multisampled off-screen images allowed
-    bool itsAnisotropicFilteringAvailable;  // GL_EXT_texture_filter_anisotropic listed
-} GraphicsCapabilities;
-
-// Where a program's uniforms are, as its linker placed them: looked up once,
-// right after the link, because a lookup by name costs the driver more than
-// setting the value. −1 for a uniform the program lacks.
-typedef struct {
-    int32_t itsModelViewMatrix;
-    int32_t itsModelViewProjectionMatrix;
-    int32_t itsDiffuseEvaluator;
-    int32_t itsSpecularEvaluator;
-    int32_t itsScaleFactors;
-    int32_t itsColor;  // the colour program's
-    int32_t itsHueA, itsHueB;  // the hue-blend program's: hues at the tube's two ends
-} UniformLocationsGL;
-
-// One buffer for each mesh.
-typedef struct {
-    uint32_t itsBall, itsTube, itsSquare, itsGoal;
-} MeshBuffersGL;
-
-// The vertex arrays: one per mesh, and the tube's twice.
-typedef struct {
-    uint32_t itsBall;
-    uint32_t itsTube;
-    uint32_t itsTubeWithWeights;  // also feeds the weights, for the hue-blend program
-    uint32_t itsSquare;
-    uint32_t itsGoal;
-} VertexArraysGL;
-
-// A program of the window's moving picture and where its uniforms are; 0: not made.
-typedef struct {
-    uint32_t itsProgram;
-    UniformLocationsGL itsUniforms;
-} LightProgramGL;
-
-// Names of every OpenGL object the game draws with; 0 means none.
-typedef struct {
-    bool itsCapabilitiesReady;
-    bool itsProgramsReady;
-    bool itsTextureReady;
-    bool itsBuffersReady;
-    bool itsVertexArraysReady;
-    GraphicsCapabilities itsCapabilities;
-    uint32_t itsHueBlendProgram;
-    UniformLocationsGL itsHueBlendUniforms;  // valid while itsHueBlendProgram is linked
-    uint32_t itsColorProgram;
-    UniformLocationsGL itsColorUniforms;  // valid while itsColorProgram is linked
-    uint32_t itsHueTexture;  // 256 × 1 RGBA
-    MeshBuffersGL itsVertexBuffers;
-    MeshBuffersGL itsIndexBuffers;  // only the ball's holds indices; the others stay empty
-    VertexArraysGL itsVertexArrays;
-    WindowBuffersGL itsWindowBuffers;  // the window's own frame: its buffers and detail
-    // The moving picture's programs, by FrameProgram (KesmorWindowFrame.h).
-    LightProgramGL itsLightPrograms[3];
-} GraphicsDataGL;
-
 typedef enum : int32_t { DragNone = 0, DragRotate = 1, DragSlider = 2 } DragType;
-
-// The colours of the w-levels: the hues (red to violet), or a map whose
-// colours stay apart under the common colour-vision deficiencies and whose
-// lightness rises with w.
-typedef enum : int32_t { LevelPaletteHues = 0, LevelPaletteColourBlind = 1 } LevelPalette;
-
-typedef enum : int32_t {
-    SimulationNone = 0,
-    SimulationPulseSlider = 1,
-    SimulationFlashGoal = 2
-} SimulationType;
 
 // A ball key: one edge in a screen direction, or one step up or down in w.
 typedef enum : int32_t {
@@ -139,6 +36,18 @@ typedef struct {
     Isometry itsTurnStart, itsTurnEnd;
     double itsTurnElapsedTime;  // seconds
 } KeyboardMotion;
+
+// What the hand and the keys have under way: a drag, and the glide and turn
+// the keys set going. Under the model lock with the rest: the mouse, the keys
+// and the frame's step share it.
+typedef struct {
+    bool itsDragInProgress;
+    DragType itsDragType;
+    Vector4 itsPrevDragPoint;  // the mouse's last point in view space
+    double itsPrevDragTime;  // seconds
+    Vector3 itsDragVelocity;  // measured during a rotating drag
+    KeyboardMotion itsKeyboardMotion;
+} GestureData;
 
 // The moves and the clock of the maze being played (KesmorProgress.h).
 #define MAX_PROGRESS_PATH 4096
@@ -168,58 +77,27 @@ typedef struct {
     bool itsBallIsGliding;  // undo can act then: the glide lands first
 } ProgressSeen;
 
-// The hint's flash and the ball's and goal's blink (KesmorHighlights.h).
+// The clocks of the hint's flash and the ball's and goal's blink
+// (KesmorHighlights.h); the track they light is in itsDrawnHighlights.
 typedef struct {
     bool itsHintIsShown;
-    MazePoint itsHintNode;  // the hinted track's lower end
-    uint8_t itsHintDirection;
     double itsHintElapsedTime;  // seconds since the hint began
     bool itsBlinkIsShown;
     double itsBlinkElapsedTime;
 } Highlights;
 
-typedef struct ModelData {
-    GraphicsDataGL itsGraphics;
-
-    uint32_t itsMazeSize;  // n = 2, 3 or 4; 0 until the first maze
-    MazeNode itsNodes[MAX_MAZE_SIZE][MAX_MAZE_SIZE][MAX_MAZE_SIZE][MAX_MAZE_SIZE];  // [x][y][z][w]
-    SliderPosition itsSlider;
-    MazePoint itsGoal;
-
-    double itsTrackRadius;  // tubes along the edges
-    double itsNodeRadius;  // spheres at the nodes
-    double itsSliderRadius;  // the ball, for drawing and hit testing
-    double itsGoalSize;  // scale of the goal's mesh
-    double its4DShear;  // its4DShearFactor × itsTrackRadius
+// The drawn state comes first, as a part of its own (KesmorDrawnState.h).
+typedef struct ModelData : DrawnState {
     double its4DShearFactor;  // the player's setting, kMinShearFactor to kMaxShearFactor
     bool itsRedrawNeeded;  // asks the animation loop for one more frame
-    LevelPalette itsLevelPalette;  // the player's setting; the hue texture follows it
 
-    Matrix4 itsObjectPlacement;  // renderer's scratch: the object being drawn
-    Matrix4 itsViewPlacement;  // grid 0..n−1 to maze −1..1
-    Matrix4 itsOrientationMatrix;  // matrix of itsOrientation
-    Matrix4 itsProjection;
-    ImageStrip itsCaptureStrip;  // the strip a large capture draws now; all 0 otherwise
-
-    Isometry itsOrientation;
     Vector3 itsAngularVelocity;  // spin; the orientation advances by it each frame
     bool itsInertia;  // a rotating drag leaves its velocity behind
     // The spin is still the slow random one the model started with: no hand
     // or key has touched the maze since, so it may be drawn at a lower rate.
     bool itsSpinIsTheStartingOne;
 
-    bool itsDragInProgress;
-    DragType itsDragType;
-    Vector4 itsPrevDragPoint;  // the mouse's last point in view space
-    double itsPrevDragTime;  // seconds
-    Vector3 itsDragVelocity;  // measured during a rotating drag
-
-    SimulationType itsSimulation;
-    double itsSimulationElapsedTime;  // seconds since a simulation began or ended
-
-    bool itsMazeIsSolved;
-
-    KeyboardMotion itsKeyboardMotion;
+    GestureData itsGestures;
     GameProgress itsProgress;
     ProgressSeen itsProgressSeen;  // the shell's: the panel's last state
     Highlights itsHighlights;

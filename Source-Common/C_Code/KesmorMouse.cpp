@@ -3,9 +3,9 @@
 // trackball, and what a turning drag leaves behind when it ends.
 #include "KesmorMouse.h"
 
+#include "KesmorAnimations.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorKeyboard.h"
-#include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
@@ -15,9 +15,6 @@
 
 namespace {
 
-const double kHalf = 0.5;
-const double kRoot = 0.7071067811865476;  // 1/√2
-
 // Faster spins than this (4 radians per second) are hard to follow.
 const double kMaxDragVelocity = 2.0;
 
@@ -26,63 +23,6 @@ const double kMaxDragVelocity = 2.0;
 const double kSnapScore = 0.999;
 
 }  // namespace
-
-// Pairs q, −q. The order only matters for ties, which never reach kSnapScore.
-const Isometry AxisAlignedOrientations[48] = {
-    // the identity
-    {1.0, 0.0, 0.0, 0.0},
-    {-1.0, 0.0, 0.0, 0.0},
-    // thirds of a turn about the diagonals
-    {kHalf, -kHalf, -kHalf, -kHalf},
-    {-kHalf, kHalf, kHalf, kHalf},
-    {kHalf, -kHalf, -kHalf, kHalf},
-    {-kHalf, kHalf, kHalf, -kHalf},
-    {kHalf, -kHalf, kHalf, -kHalf},
-    {-kHalf, kHalf, -kHalf, kHalf},
-    {kHalf, -kHalf, kHalf, kHalf},
-    {-kHalf, kHalf, -kHalf, -kHalf},
-    {kHalf, kHalf, -kHalf, -kHalf},
-    {-kHalf, -kHalf, kHalf, kHalf},
-    {kHalf, kHalf, -kHalf, kHalf},
-    {-kHalf, -kHalf, kHalf, -kHalf},
-    {kHalf, kHalf, kHalf, -kHalf},
-    {-kHalf, -kHalf, -kHalf, kHalf},
-    {kHalf, kHalf, kHalf, kHalf},
-    {-kHalf, -kHalf, -kHalf, -kHalf},
-    // half turns about the axes z, x, y
-    {0.0, 1.0, 0.0, 0.0},
-    {0.0, -1.0, 0.0, 0.0},
-    {0.0, 0.0, 1.0, 0.0},
-    {0.0, 0.0, -1.0, 0.0},
-    {0.0, 0.0, 0.0, 1.0},
-    {0.0, 0.0, 0.0, -1.0},
-    // quarter turns about the axes
-    {kRoot, -kRoot, 0.0, 0.0},
-    {-kRoot, kRoot, 0.0, 0.0},
-    {kRoot, kRoot, 0.0, 0.0},
-    {-kRoot, -kRoot, 0.0, 0.0},
-    {kRoot, 0.0, -kRoot, 0.0},
-    {-kRoot, 0.0, kRoot, 0.0},
-    {kRoot, 0.0, kRoot, 0.0},
-    {-kRoot, 0.0, -kRoot, 0.0},
-    {kRoot, 0.0, 0.0, -kRoot},
-    {-kRoot, 0.0, 0.0, kRoot},
-    {kRoot, 0.0, 0.0, kRoot},
-    {-kRoot, 0.0, 0.0, -kRoot},
-    // half turns about the diagonals of the faces
-    {0.0, kRoot, -kRoot, 0.0},
-    {0.0, -kRoot, kRoot, 0.0},
-    {0.0, kRoot, kRoot, 0.0},
-    {0.0, -kRoot, -kRoot, 0.0},
-    {0.0, kRoot, 0.0, -kRoot},
-    {0.0, -kRoot, 0.0, kRoot},
-    {0.0, kRoot, 0.0, kRoot},
-    {0.0, -kRoot, 0.0, -kRoot},
-    {0.0, 0.0, kRoot, -kRoot},
-    {0.0, 0.0, -kRoot, kRoot},
-    {0.0, 0.0, kRoot, kRoot},
-    {0.0, 0.0, -kRoot, -kRoot},
-};
 
 Vector4 MouseLocationToViewPoint(MouseLocation aLocation)
 {
@@ -121,22 +61,6 @@ Vector4 GetTrackballPoint(Vector4 aViewPoint)
     return {u / rho, v / rho, 0.0, 1.0};
 }
 
-double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest)
-{
-    const Isometry &q = anOrientation;
-    *aNearest = {1.0, 0.0, 0.0, 0.0};
-    double theBestScore = 0.0;
-    for (const Isometry &theEntry : AxisAlignedOrientations) {
-        const double theScore =
-            theEntry.a * q.a + theEntry.b * q.b + theEntry.c * q.c + theEntry.d * q.d;
-        if (theScore > theBestScore) {
-            *aNearest = theEntry;
-            theBestScore = theScore;
-        }
-    }
-    return theBestScore;
-}
-
 namespace {
 
 // The whole line through the eye and the mouse's point counts, so the test
@@ -165,10 +89,10 @@ bool RayHitsSlider(ModelData *md, const HitTestRay &aRay)
 void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
 {
     FinishKeyboardMotion(md);  // the hand takes over from the keys
-    md->itsDragInProgress = true;
+    md->itsGestures.itsDragInProgress = true;
     const Vector4 p = MouseLocationToViewPoint(aLocation);
-    md->itsPrevDragPoint = p;
-    md->itsPrevDragTime = aTime;
+    md->itsGestures.itsPrevDragPoint = p;
+    md->itsGestures.itsPrevDragTime = aTime;
     md->itsAngularVelocity = {0.0, 0.0, 0.0};  // a touch stops the spin at once
     md->itsSpinIsTheStartingOne = false;
 
@@ -181,31 +105,31 @@ void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime)
 
     if (theHit) {
         SimulationSliderGrabbed(md);
-        md->itsDragType = DragSlider;
+        md->itsGestures.itsDragType = DragSlider;
     } else {
-        md->itsDragVelocity = {0.0, 0.0, 0.0};
-        md->itsDragType = DragRotate;
+        md->itsGestures.itsDragVelocity = {0.0, 0.0, 0.0};
+        md->itsGestures.itsDragType = DragRotate;
     }
     md->itsRedrawNeeded = true;
 }
 
 void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
 {
-    if (!md->itsDragInProgress)
+    if (!md->itsGestures.itsDragInProgress)
         return;
 
     const Vector4 p = MouseLocationToViewPoint(aLocation);
-    const double dt = aTime - md->itsPrevDragTime;
-    md->itsPrevDragTime = aTime;
+    const double dt = aTime - md->itsGestures.itsPrevDragTime;
+    md->itsGestures.itsPrevDragTime = aTime;
     if (dt <= 0.0)
         return;  // no velocity can be measured from it
 
-    switch (md->itsDragType) {
+    switch (md->itsGestures.itsDragType) {
         case DragSlider:
             DragSliderFromNode(md, &p);
             break;
         case DragRotate: {
-            const Vector4 a = GetTrackballPoint(md->itsPrevDragPoint);
+            const Vector4 a = GetTrackballPoint(md->itsGestures.itsPrevDragPoint);
             const Vector4 b = GetTrackballPoint(p);
             Vector4 theAxis;
             CrossProduct(&a, &b, &theAxis);
@@ -218,10 +142,11 @@ void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
             const Isometry theDelta = {
                 std::cos(h), theSin * theAxis.z, theSin * theAxis.x, theSin * theAxis.y};
             const double theRate = h / dt;
-            md->itsDragVelocity = {theRate * theAxis.z, theRate * theAxis.x, theRate * theAxis.y};
+            md->itsGestures.itsDragVelocity = {
+                theRate * theAxis.z, theRate * theAxis.x, theRate * theAxis.y};
             ComposeIsometries(
                 GeometrySpherical, &md->itsOrientation, &theDelta, &md->itsOrientation);
-            md->itsPrevDragPoint = p;
+            md->itsGestures.itsPrevDragPoint = p;
             break;
         }
         default:
@@ -232,15 +157,15 @@ void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime)
 
 void HandleMouseUp(ModelData *md)
 {
-    if (!md->itsDragInProgress)
+    if (!md->itsGestures.itsDragInProgress)
         return;
 
-    switch (md->itsDragType) {
+    switch (md->itsGestures.itsDragType) {
         case DragSlider:
             ReleaseSlider(md);
             break;
         case DragRotate: {
-            Vector3 &v = md->itsDragVelocity;
+            Vector3 &v = md->itsGestures.itsDragVelocity;
             const double theLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
             if (theLength > kMaxDragVelocity) {
                 const double theFactor = kMaxDragVelocity / theLength;
@@ -262,7 +187,7 @@ void HandleMouseUp(ModelData *md)
             break;
     }
 
-    md->itsDragInProgress = false;
-    md->itsDragType = DragNone;
+    md->itsGestures.itsDragInProgress = false;
+    md->itsGestures.itsDragType = DragNone;
     md->itsRedrawNeeded = true;
 }

@@ -26,12 +26,6 @@ typedef struct {
     double itsFarPoint[3];  // the mouse's point on the frame plane
 } HitTestRay;
 
-// The 24 rotations that map each axis onto an axis, each as q and −q.
-extern const Isometry AxisAlignedOrientations[48];
-// The entry of AxisAlignedOrientations nearest to anOrientation (the largest
-// four-component dot product; the first of equals), and that dot product.
-double FindNearestAxisAlignedOrientation(const Isometry &anOrientation, Isometry *aNearest);
-
 void HandleMouseDown(ModelData *md, MouseLocation aLocation, double aTime);
 void HandleMouseDragged(ModelData *md, MouseLocation aLocation, double aTime);
 void HandleMouseUp(ModelData *md);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorProgress.h"
 
-#include "KesmorSlider.h"
+#include "TarvexRumble.h"
+#include "TarvexSound.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -62,15 +64,15 @@ void Append(GameProgress &p, MazePoint aNode)
     p.itsPathCursor = p.itsPathLength - 1;
 }
 
-bool BallIsHeld(const ModelData *md)
+bool BallIsHeld(const GestureData *aGestures)
 {
-    return (md->itsDragInProgress && md->itsDragType == DragSlider)
-        || md->itsKeyboardMotion.itsBallIsGliding;
+    return (aGestures->itsDragInProgress && aGestures->itsDragType == DragSlider)
+        || aGestures->itsKeyboardMotion.itsBallIsGliding;
 }
 
 void PutBallAt(ModelData *md, MazePoint aNode)
 {
-    md->itsSlider = {SliderAtNode, aNode, 0, 0.0f};
+    md->itsSlider = {SliderAtNode, aNode, 0, {}, 0.0f};
     md->itsRedrawNeeded = true;
 }
 
@@ -111,13 +113,15 @@ void NoteBallPlace(ModelData *md)
 
 bool CanUndoMove(const ModelData *md)
 {
-    return md->itsMazeSize >= 2 && md->itsProgress.itsPathCursor > 0 && !BallIsHeld(md);
+    return md->itsMazeSize >= 2 && md->itsProgress.itsPathCursor > 0
+        && !BallIsHeld(&md->itsGestures);
 }
 
 bool CanRedoMove(const ModelData *md)
 {
     const GameProgress &p = md->itsProgress;
-    return md->itsMazeSize >= 2 && p.itsPathCursor + 1 < p.itsPathLength && !BallIsHeld(md);
+    return md->itsMazeSize >= 2 && p.itsPathCursor + 1 < p.itsPathLength
+        && !BallIsHeld(&md->itsGestures);
 }
 
 bool UndoMove(ModelData *md)
@@ -151,10 +155,10 @@ void RestartMaze(ModelData *md)
 {
     if (md->itsMazeSize < 2)
         return;
-    md->itsDragInProgress = false;
-    md->itsDragType = DragNone;
-    md->itsKeyboardMotion.itsBallIsGliding = false;
-    md->itsKeyboardMotion.itsHasNextBallKey = false;
+    md->itsGestures.itsDragInProgress = false;
+    md->itsGestures.itsDragType = DragNone;
+    md->itsGestures.itsKeyboardMotion.itsBallIsGliding = false;
+    md->itsGestures.itsKeyboardMotion.itsHasNextBallKey = false;
     md->itsMazeIsSolved = false;
     PutBallAt(md, md->itsProgress.itsStartNode);
     ResetProgress(md);
@@ -220,7 +224,7 @@ bool NoteModelChange(ModelData *md, double aNow)
     const GameProgress &p = md->itsProgress;
     const ProgressSeen theNow {md->itsMazeSize, p.itsMoves, p.itsPathLength, p.itsPathCursor,
         p.itsAssisted, md->itsMazeIsSolved, p.itsClockCounting,
-        md->itsKeyboardMotion.itsBallIsGliding};
+        md->itsGestures.itsKeyboardMotion.itsBallIsGliding};
     ProgressSeen &theSeen = md->itsProgressSeen;
     const bool theChanged = theNow.itsMazeSize != theSeen.itsMazeSize
         || theNow.itsMoves != theSeen.itsMoves || theNow.itsPathLength != theSeen.itsPathLength
@@ -230,4 +234,16 @@ bool NoteModelChange(ModelData *md, double aNow)
         || theNow.itsBallIsGliding != theSeen.itsBallIsGliding;
     theSeen = theNow;
     return theChanged;
+}
+
+void SolveIfBallIsOnGoal(ModelData *md)
+{
+    const MazePoint &p = md->itsSlider.itsNode;
+    const MazePoint &theGoal = md->itsGoal;
+    if (!md->itsMazeIsSolved && md->itsSlider.itsPlacement == SliderAtNode && p.x == theGoal.x
+        && p.y == theGoal.y && p.z == theGoal.z && p.w == theGoal.w) {
+        md->itsMazeIsSolved = true;
+        PlaySound(u"MazeSolved.mid");
+        PlayRumble(kSolvedRumbleMilliseconds);
+    }
 }

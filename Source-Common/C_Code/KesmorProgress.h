@@ -20,6 +20,12 @@ void ResetProgress(ModelData *md);
 // path's current one adds the move(s) that reach it and drops the redo steps.
 void NoteBallPlace(ModelData *md);
 
+// The maze is solved when the ball rests on the goal's node: the solved sound
+// plays once, and the pads rumble for kSolvedRumbleMilliseconds. ReleaseSlider calls it, and so
+// does a redo onto the goal.
+const uint32_t kSolvedRumbleMilliseconds = 250;
+void SolveIfBallIsOnGoal(ModelData *md);
+
 // Undo and redo: the ball steps back or forth along the nodes it went through;
 // a running glide lands first. False, and no change, when there is no step
 // that way or a drag holds the ball. Undoing the winning move unsolves the

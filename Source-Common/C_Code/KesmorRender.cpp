@@ -6,7 +6,6 @@
 #include "KesmorFrameUniforms.h"
 #include "KesmorHighlights.h"
 #include "KesmorMeshes.h"
-#include "KesmorWindowFrame.h"
 #include "TarvexGL.h"
 #include "TarvexMatrices.h"
 
@@ -19,9 +18,8 @@ const Matrix4 BoxHalfTurn = {
 
 }  // namespace
 
-void DrawBox(ModelData *md)
+void DrawBox(GraphicsDataGL *g)
 {
-    const GraphicsDataGL *g = &md->itsGraphics;
     glBindTexture(GL_TEXTURE_2D, 0);
     const UniformLocationsGL *theLinked = nullptr;
     const GLuint theProgram = GetFrameProgram(g, FrameProgramFlat, &theLinked);
@@ -30,27 +28,28 @@ void DrawBox(ModelData *md)
     SetUniform3f(L.itsColor, 1.0, 1.0, 1.0);
     BindSquareVAO(g->itsVertexArrays.itsSquare);
     Matrix4 theViewOrientation;
-    GetViewOrientation(md, theViewOrientation);
+    GetViewOrientation(g, theViewOrientation);
 
     // Walls x, y, z = +kBoxHalfWidth, then the half turn gives the walls at
     // −kBoxHalfWidth, all facing inward, so culling leaves the open box the
     // viewer looks into.
-    SetIdentity(md->itsObjectPlacement);
-    md->itsObjectPlacement[3][0] = kBoxHalfWidth;
+    SetIdentity(g->itsObjectPlacement);
+    g->itsObjectPlacement[3][0] = kBoxHalfWidth;
     for (int theHalf = 0; theHalf < 2; theHalf++) {
         for (int theWall = 0; theWall < 3; theWall++) {
-            SetPlacementUniforms(md, L, theViewOrientation);
+            SetPlacementUniforms(g, L, theViewOrientation);
             LightEvaluators theEvaluators;
-            GetLightEvaluators(md, &theEvaluators);
+            GetLightEvaluators(g, &theEvaluators);
             SetLightUniforms(L, &theEvaluators);
             DrawSquareMesh();
-            MultiplyMatrices(md->itsObjectPlacement, BoxWallTurn, md->itsObjectPlacement);
+            MultiplyMatrices(g->itsObjectPlacement, BoxWallTurn, g->itsObjectPlacement);
         }
-        MultiplyMatrices(md->itsObjectPlacement, BoxHalfTurn, md->itsObjectPlacement);
+        MultiplyMatrices(g->itsObjectPlacement, BoxHalfTurn, g->itsObjectPlacement);
     }
 }
 
-ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight)
+ErrorText RenderFrame(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight)
 {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return nullptr;
@@ -63,17 +62,17 @@ ErrorText RenderFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight)
     glViewport(0, 0, (GLsizei)aWidth, (GLsizei)aHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    SetUpFrameMatrices(md, aWidth, aHeight);
-    if (md->itsMazeSize >= 2) {
-        DrawTracks(md);
-        DrawSlider(md);
-        DrawGoal(md);
-        SetIdentity(md->itsViewPlacement);
-        DrawBox(md);
-        if (HintTrackIsLitInFrame(md)) {
-            MakeMazeViewPlacement(md->itsMazeSize, md->itsViewPlacement);
-            DrawHint(md);
-            SetIdentity(md->itsViewPlacement);
+    SetUpFrameMatrices(d, g, aWidth, aHeight);
+    if (d->itsMazeSize >= 2) {
+        DrawTracks(d, g);
+        DrawSlider(d, g);
+        DrawGoal(d, g);
+        SetIdentity(g->itsViewPlacement);
+        DrawBox(g);
+        if (HintTrackIsLitInFrame(d, g)) {
+            MakeMazeViewPlacement(d->itsMazeSize, g->itsViewPlacement);
+            DrawHint(d, g);
+            SetIdentity(g->itsViewPlacement);
         }
     }
     return GetOpenGLErrorText();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KesmorSimulation.h"
 
+#include "KesmorAnimations.h"
 #include "KesmorFrameMatrices.h"
 #include "KesmorHighlights.h"
 #include "KesmorKeyboard.h"
-#include "TarvexFailures.h"
 #include "TarvexRotations.h"
 
 #include <algorithm>
@@ -15,8 +15,6 @@ namespace {
 // A frame after a long pause (a stall, a debugger) must not jump the picture.
 const double kMaxFrameStep = 0.1;
 
-const double kGoalFlashDuration = 0.09817477042468103;  // π/32
-
 // The longest time between two frames of the slow spin: slower still would
 // look like a stutter rather than a motion.
 const double kLongestSpinFrameInterval = 1.0 / 15.0;
@@ -24,40 +22,13 @@ const double kEmptyViewFrameInterval = 1.0;
 
 }  // namespace
 
-void SimulationBegin(ModelData *md, SimulationType aSimulation)
-{
-    if (md->itsSimulation != SimulationNone)
-        ErrorMessage(u"A new simulation is trying to begin while an old one is still active.",
-            u"Internal Error in SimulationBegin()");
-
-    md->itsSimulation = aSimulation;
-    md->itsSimulationElapsedTime = 0.0;
-    SimulationUpdate(md, 0.0);
-}
-
-void SimulationEnd(ModelData *md)
-{
-    md->itsSimulation = SimulationNone;
-    md->itsSimulationElapsedTime = 0.0;
-}
-
 void SimulationUpdate(ModelData *md, double anElapsedTime)
 {
     double theStep = anElapsedTime < kMaxFrameStep ? anElapsedTime : kMaxFrameStep;
 
-    md->itsSimulationElapsedTime += theStep;
-
-    Isometry theIncrement;
-    MakeIsometryFromVelocity(GeometrySpherical, &md->itsAngularVelocity, &theIncrement, theStep);
-    ComposeIsometries(GeometrySpherical, &md->itsOrientation, &theIncrement, &md->itsOrientation);
+    AdvanceSpinAndSimulation(md, theStep);
     AdvanceKeyboardMotion(md, theStep);
     AdvanceHighlights(md, theStep);
-
-    if (md->itsSimulation == SimulationFlashGoal
-        && md->itsSimulationElapsedTime >= kGoalFlashDuration) {
-        md->itsSimulation = SimulationNone;
-        md->itsSimulationElapsedTime = 0.0;
-    }
 
     md->itsRedrawNeeded = false;
 }
@@ -68,14 +39,6 @@ bool SimulationWantsUpdates(ModelData *md)
     return md->itsAngularVelocity.x != 0.0 || md->itsAngularVelocity.y != 0.0
         || md->itsAngularVelocity.z != 0.0 || md->itsSimulation != SimulationNone
         || md->itsRedrawNeeded || KeyboardMotionIsRunning(md) || HighlightIsRunning(md);
-}
-
-void SimulationSliderGrabbed(ModelData *md)
-{
-    if (md->itsSimulation == SimulationPulseSlider) {
-        SimulationEnd(md);
-        SimulationBegin(md, SimulationFlashGoal);
-    }
 }
 
 double SimulationFrameInterval(
@@ -91,8 +54,8 @@ double SimulationFrameInterval(
     // Whatever the player set going, and every timed animation, keeps the
     // display's rate. A redraw request made elsewhere wakes the link sooner;
     // the one a light frame leaves for the frame after it waits its turn.
-    if (!md->itsSpinIsTheStartingOne || md->itsSimulation != SimulationNone || md->itsDragInProgress
-        || KeyboardMotionIsRunning(md))
+    if (!md->itsSpinIsTheStartingOne || md->itsSimulation != SimulationNone
+        || md->itsGestures.itsDragInProgress || KeyboardMotionIsRunning(md))
         return theRefresh;
 
     const Vector3 &v = md->itsAngularVelocity;

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The per-frame step of the maze's spin and of the timed animations
-// ("simulations") that colour the ball and the goal.
-//
-// SimulationPulseSlider: the ball fades to white and back every 2π/32 s, from
-// the first maze of a run until the ball is first grabbed.
-// SimulationFlashGoal: the goal flashes white once, for π/32 s, from that grab.
-// The hint and the blink (KesmorHighlights.h) run beside these, stepped here too.
+// The per-frame step: the maze's spin, the timed animations
+// (KesmorAnimations.h), the keys' glides and turns (KesmorKeyboard.h) and the
+// hint and the blink (KesmorHighlights.h). It calls their steps; none of them
+// calls back.
 #pragma once
 
+#include "KesmorAnimations.h"
 #include "KesmorModelData.h"
 
-void SimulationBegin(ModelData *md, SimulationType aSimulation);
-void SimulationEnd(ModelData *md);
 void SimulationUpdate(ModelData *md, double anElapsedTime);
 bool SimulationWantsUpdates(ModelData *md);
-void SimulationSliderGrabbed(ModelData *md);
 
 // The time from one frame to the next, for a view of aWidth × aHeight pixels
 // on a display of aRefreshRate: one refresh, except while the model's own slow

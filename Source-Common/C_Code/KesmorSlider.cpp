@@ -12,8 +12,6 @@
 #include "TarvexFailures.h"
 #include "TarvexMatrices.h"
 #include "TarvexRotations.h"
-#include "TarvexRumble.h"
-#include "TarvexSound.h"
 
 #include <cmath>
 
@@ -54,7 +52,7 @@ void DragSliderFromNode(ModelData *md, const Vector4 *aMousePoint)
         return;
 
     Vector4 theMotion;
-    SubtractVector4(aMousePoint, &md->itsPrevDragPoint, &theMotion);
+    SubtractVector4(aMousePoint, &md->itsGestures.itsPrevDragPoint, &theMotion);
     if (Length3D(&theMotion) <= kDragThreshold)
         return;
 
@@ -162,8 +160,8 @@ void DragSliderAlongEdge(ModelData *md, const Vector4 *aMousePoint)
         AssertionFailure(__FILE__, __LINE__, "DragSliderAlongEdge", "Maze size must be at least 2");
 
     Vector4 theMotion;
-    SubtractVector4(aMousePoint, &md->itsPrevDragPoint, &theMotion);
-    CopyVector4(&md->itsPrevDragPoint, aMousePoint);
+    SubtractVector4(aMousePoint, &md->itsGestures.itsPrevDragPoint, &theMotion);
+    CopyVector4(&md->itsGestures.itsPrevDragPoint, aMousePoint);
 
     SliderPosition &theSlider = md->itsSlider;
     const MazePoint &p = theSlider.itsNode;
@@ -238,18 +236,6 @@ void ReleaseSlider(ModelData *md)
     NoteBallPlace(md);
     // Only here: passing through the goal during a drag does not count.
     SolveIfBallIsOnGoal(md);
-}
-
-void SolveIfBallIsOnGoal(ModelData *md)
-{
-    const MazePoint &p = md->itsSlider.itsNode;
-    const MazePoint &theGoal = md->itsGoal;
-    if (!md->itsMazeIsSolved && md->itsSlider.itsPlacement == SliderAtNode && p.x == theGoal.x
-        && p.y == theGoal.y && p.z == theGoal.z && p.w == theGoal.w) {
-        md->itsMazeIsSolved = true;
-        PlaySound(u"MazeSolved.mid");
-        PlayRumble(kSolvedRumbleMilliseconds);
-    }
 }
 
 void Set4DShearFactor(ModelData *md, double aFactor)

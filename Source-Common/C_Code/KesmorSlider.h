@@ -26,9 +26,4 @@ bool ChooseSliderEdge(
 bool PutSliderOnEdge(SliderPosition *aSlider, unsigned int aDirection, bool aForward);
 void SnapSliderToNode(SliderPosition *aSlider, unsigned int aMazeSize, double aTolerance);
 void ReleaseSlider(ModelData *md);
-// The maze is solved when the ball rests on the goal's node: the solved sound
-// plays once, and the pads rumble for kSolvedRumbleMilliseconds. ReleaseSlider calls it, and so
-// does a redo onto the goal.
-const uint32_t kSolvedRumbleMilliseconds = 250;
-void SolveIfBallIsOnGoal(ModelData *md);
 void Set4DShearFactor(ModelData *md, double aFactor);

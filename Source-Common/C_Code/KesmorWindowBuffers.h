@@ -2,23 +2,26 @@
 // The record behind the window's own frame (KesmorWindowFrame.h): the
 // multisampled buffers the full picture is drawn in before it is resolved
 // onto the single-sampled window, what those buffers hold, and the choice of
-// detail. Part of GraphicsDataGL, so it starts zeroed with the rest.
+// detail. Part of GraphicsDataGL (KesmorGraphicsData.h), so it starts
+// zeroed with the rest.
 #pragma once
 
+#include "KesmorDrawnState.h"
 #include "KesmorFrameDetail.h"
 
 #include <cstdint>
 
-// Everything a frame's picture depends on apart from the ball's pulse: when
-// it is unchanged, a pulse frame needs only the ball drawn again, and a
-// frame during a highlight nothing at all.
-constexpr int kKeptSceneValues = 28;
 // Steps of the pulse's whiteness a kept ball is drawn at: the paler ball is at
 // most 0.375 from white, so a step changes a channel by less than 1/255.
 constexpr int kPulseSteps = 96;
+
+// Everything a frame's picture depends on apart from the ball's pulse: the
+// still picture's record itself and the frame's size. When it is unchanged,
+// a pulse frame needs only the ball drawn again, and a frame during a
+// highlight nothing at all. Compared as bytes; it has no padding either.
 typedef struct {
-    double itsValues[kKeptSceneValues];
-    uint64_t itsNodesHash;
+    uint32_t itsWidth, itsHeight;
+    DrawnScene itsScene;
 } KeptScene;
 
 typedef struct {

@@ -3,7 +3,7 @@
 #include "KesmorWindowFrame.h"
 
 #include "KesmorFrameMatrices.h"
-#include "KesmorGraphics.h"
+#include "KesmorFrameUniforms.h"
 #include "KesmorHighlights.h"
 #include "KesmorKeyboard.h"
 #include "KesmorMeshes.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -24,45 +25,17 @@ constexpr GLint kWantedSamples = 8;
 constexpr uint32_t kWholeResolvesFirst = 3;
 constexpr int kBallSquareMargin = 2;  // pixels, for the antialiased rim
 
-uint64_t HashBytes(const void *aBytes, size_t aCount)
+void GetKeptScene(const DrawnState *d, unsigned int aWidth, unsigned int aHeight, KeptScene *aScene)
 {
-    const uint8_t *p = (const uint8_t *)aBytes;
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < aCount; i++)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
-void GetKeptScene(const ModelData *md, unsigned int aWidth, unsigned int aHeight, KeptScene *aScene)
-{
-    const SliderPosition &s = md->itsSlider;
-    // The hinted track while it is lit, or −1; whether the ball and goal are.
-    const Highlights &h = md->itsHighlights;
-    const double theHint = HintTrackIsLit(md)
-        ? (double)((((h.itsHintNode.x * 4 + h.itsHintNode.y) * 4 + h.itsHintNode.z) * 4
-                       + h.itsHintNode.w)
-                * 4
-            + h.itsHintDirection)
-        : -1.0;
-    const double theValues[] = {(double)aWidth, (double)aHeight, (double)md->itsMazeSize,
-        (double)s.itsPlacement, (double)s.itsNode.x, (double)s.itsNode.y, (double)s.itsNode.z,
-        (double)s.itsNode.w, (double)s.itsDirection, (double)s.itsDistance, (double)md->itsGoal.x,
-        (double)md->itsGoal.y, (double)md->itsGoal.z, (double)md->itsGoal.w, md->itsTrackRadius,
-        md->itsNodeRadius, md->itsSliderRadius, md->itsGoalSize, md->its4DShear,
-        md->itsOrientation.a, md->itsOrientation.b, md->itsOrientation.c, md->itsOrientation.d,
-        (double)md->itsMazeIsSolved, (double)md->itsSimulation, (double)md->itsLevelPalette,
-        theHint, (double)BallAndGoalAreLit(md)};
-    static_assert(sizeof theValues / sizeof theValues[0] == kKeptSceneValues);
-    std::memcpy(aScene->itsValues, theValues, sizeof theValues);
-    aScene->itsNodesHash = HashBytes(md->itsNodes, sizeof md->itsNodes);
+    aScene->itsWidth = aWidth;
+    aScene->itsHeight = aHeight;
+    aScene->itsScene = *d;  // the still picture's part
 }
 
 bool SameScene(const KeptScene &a, const KeptScene &b)
 {
-    for (int i = 0; i < kKeptSceneValues; i++)
-        if (!(a.itsValues[i] == b.itsValues[i]))
-            return false;  // a value that is not a number never matches
-    return a.itsNodesHash == b.itsNodesHash;
+    static_assert(std::is_trivially_copyable_v<KeptScene>);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 void DeleteMultisampledBuffers(WindowBuffersGL *b)
@@ -176,13 +149,14 @@ void ResolveOnto(const WindowBuffersGL *b, GLuint aScreen)
 
 // The pixels the ball can touch, from the corners of the cube around it as
 // placed by the last DrawSlider; false when part of it is behind the eye.
-bool GetBallSquare(const ModelData *md, unsigned int aWidth, unsigned int aHeight, GLint aSquare[4])
+bool GetBallSquare(const DrawnState *d, const GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, GLint aSquare[4])
 {
     Matrix4 theModelView, theMVP;
-    MultiplyMatrices(md->itsObjectPlacement, md->itsViewPlacement, theModelView);
-    MultiplyMatrices(theModelView, md->itsOrientationMatrix, theModelView);
-    MultiplyMatrices(theModelView, md->itsProjection, theMVP);
-    const double r = md->itsSliderRadius;
+    MultiplyMatrices(g->itsObjectPlacement, g->itsViewPlacement, theModelView);
+    MultiplyMatrices(theModelView, g->itsOrientationMatrix, theModelView);
+    MultiplyMatrices(theModelView, g->itsProjection, theMVP);
+    const double r = d->itsSliderRadius;
     double theLow[2] = {HUGE_VAL, HUGE_VAL}, theHigh[2] = {-HUGE_VAL, -HUGE_VAL};
     for (int i = 0; i < 8; i++) {
         Vector4 theCorner = {i & 1 ? r : -r, i & 2 ? r : -r, i & 4 ? r : -r, 1.0}, theClip;
@@ -219,9 +193,9 @@ bool KeepsItsBackBuffer(void)
 }
 
 // The step of the pulse's whiteness nearest to the one at the model's time.
-int GetPulseStep(const ModelData *md)
+int GetPulseStep(const DrawnState *d)
 {
-    const double f = (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
+    const double f = (std::cos(32.0 * d->itsSimulationElapsedTime) + 1.0) / 2.0;
     return (int)std::lround(std::clamp(f, 0.0, 1.0) * kPulseSteps);
 }
 
@@ -298,17 +272,18 @@ void CopyPulseSquare(const WindowBuffersGL *b, int aStep, GLuint aScreen, bool a
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
 // A lit hint, drawn over the ball in the full frame, is drawn over it again.
-ErrorText RedrawBall(ModelData *md, unsigned int aWidth, unsigned int aHeight)
+ErrorText RedrawBall(
+    const DrawnState *d, GraphicsDataGL *g, unsigned int aWidth, unsigned int aHeight)
 {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glViewport(0, 0, (GLsizei)aWidth, (GLsizei)aHeight);
-    SetUpFrameMatrices(md, aWidth, aHeight);
+    SetUpFrameMatrices(d, g, aWidth, aHeight);
     glDepthFunc(GL_LEQUAL);
-    DrawSlider(md);
+    DrawSlider(d, g);
     glDepthFunc(GL_LESS);
-    DrawHint(md);  // over the ball again, as the full frame has it
+    DrawHint(d, g);  // over the ball again, as the full frame has it
     return GetOpenGLErrorText();
 }
 
@@ -318,15 +293,16 @@ bool IsPictureMoving(const ModelData *md)
 {
     // Written as != so that a component that is not a number counts as turning.
     return md->itsAngularVelocity.x != 0.0 || md->itsAngularVelocity.y != 0.0
-        || md->itsAngularVelocity.z != 0.0 || md->itsDragInProgress || KeyboardMotionIsRunning(md);
+        || md->itsAngularVelocity.z != 0.0 || md->itsGestures.itsDragInProgress
+        || KeyboardMotionIsRunning(md);
 }
 
 namespace {
 
-ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
 {
-    WindowBuffersGL *b = &md->itsGraphics.itsWindowBuffers;
+    WindowBuffersGL *b = &g->itsWindowBuffers;
     RecordFrameSeconds(&b->itsDetail, aLastFrameSeconds);
     b->itsDetail.itsLastKind = FrameKindNone;
     const int32_t theWhole[4] = {0, 0, (int32_t)aWidth, (int32_t)aHeight};
@@ -337,13 +313,13 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
     // With no maze the frame is only cleared, the same with or without samples.
     if (md->itsMazeSize < 2 || aWidth == 0 || aHeight == 0) {
         b->itsKeptResolves = 0;
-        return RenderFrame(md, aWidth, aHeight);
+        return RenderFrame(md, g, aWidth, aHeight);
     }
 
     if (ChooseLightDetail(&b->itsDetail, IsPictureMoving(md), aRefreshRate)) {
-        SetUpLightFrame(&md->itsGraphics);
+        SetUpLightFrame(g);
         b->itsLightMeshes = true;
-        ErrorText theError = RenderFrame(md, aWidth, aHeight);
+        ErrorText theError = RenderFrame(md, g, aWidth, aHeight);
         b->itsLightMeshes = false;
         b->itsSceneKept = false;
         b->itsKeptResolves = 0;
@@ -355,12 +331,12 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
     GLint theScreen = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &theScreen);
     const bool theMultisampled = aMultisamplingWanted
-        && md->itsGraphics.itsCapabilities.itsMultisamplingAvailable
+        && g->itsCapabilities.itsMultisamplingAvailable
         && SetUpMultisampledBuffers(b, aWidth, aHeight);
     if (!theMultisampled) {
         b->itsSceneKept = false;
         b->itsDetail.itsLastKind = FrameKindFull;
-        return RenderFrame(md, aWidth, aHeight);
+        return RenderFrame(md, g, aWidth, aHeight);
     }
 
     KeptScene theScene;
@@ -388,9 +364,9 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
         }
         b->itsPulseStepChosen = theBallOnly;
         b->itsPulseStep = theStep;
-        theError = RedrawBall(md, aWidth, aHeight);
+        theError = RedrawBall(md, g, aWidth, aHeight);
         b->itsPulseStepChosen = false;
-        theBallOnly = theBallOnly && GetBallSquare(md, aWidth, aHeight, theSquare);
+        theBallOnly = theBallOnly && GetBallSquare(md, g, aWidth, aHeight, theSquare);
         if (theBallOnly && SetUpPulseBuffers(b, theSquare)) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(theSquare[0], theSquare[1], theSquare[2], theSquare[3]);
@@ -402,7 +378,7 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
             return theError != nullptr ? theError : GetOpenGLErrorText();
         }
     } else {
-        theError = RenderFrame(md, aWidth, aHeight);
+        theError = RenderFrame(md, g, aWidth, aHeight);
         b->itsKeptScene = theScene;
         b->itsSceneKept = true;
         b->itsKeptResolves = 0;
@@ -425,49 +401,33 @@ ErrorText DrawWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeig
 
 }  // namespace
 
-ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
 {
     // Only the window's frames show the highlights; a capture never does.
-    md->itsGraphics.itsWindowBuffers.itsHighlightsShown = true;
-    ErrorText theError =
-        DrawWindowFrame(md, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
-    md->itsGraphics.itsWindowBuffers.itsHighlightsShown = false;
+    g->itsWindowBuffers.itsHighlightsShown = true;
+    ErrorText theError = DrawWindowFrame(
+        md, g, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+    g->itsWindowBuffers.itsHighlightsShown = false;
     return theError;
 }
 
-GLuint GetFrameProgram(
-    const GraphicsDataGL *g, FrameProgram aKind, const UniformLocationsGL **aUniforms)
+FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g)
 {
-    const LightProgramGL &p = g->itsLightPrograms[aKind];
-    if (g->itsWindowBuffers.itsLightMeshes && p.itsProgram != 0) {
-        *aUniforms = &p.itsUniforms;
-        return p.itsProgram;
-    }
-    if (aKind == FrameProgramHueBlend) {
-        *aUniforms = &g->itsHueBlendUniforms;
-        return g->itsHueBlendProgram;
-    }
-    *aUniforms = &g->itsColorUniforms;
-    return g->itsColorProgram;
+    return g->itsWindowBuffers.itsDetail.itsLastKind;
 }
 
-FrameKind GetLastWindowFrameKind(const ModelData *md)
+bool GetLastWindowFrameDamage(const GraphicsDataGL *g, int aSquare[4])
 {
-    return md->itsGraphics.itsWindowBuffers.itsDetail.itsLastKind;
-}
-
-bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4])
-{
-    const WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL &b = g->itsWindowBuffers;
     std::copy(b.itsDamage, b.itsDamage + 4, aSquare);
     return b.itsDetail.itsLastKind == FrameKindPulse
         && (b.itsDamage[2] < (int32_t)b.itsWidth || b.itsDamage[3] < (int32_t)b.itsHeight);
 }
 
-void ShutDownWindowBuffers(ModelData *md)
+void ShutDownWindowBuffers(GraphicsDataGL *g)
 {
-    WindowBuffersGL *b = &md->itsGraphics.itsWindowBuffers;
+    WindowBuffersGL *b = &g->itsWindowBuffers;
     if (b->itsPulseFramebuffer != 0)
         DeletePulseBuffers(b);
     // Only names that were made are deleted: a view may be torn down with no
@@ -481,7 +441,7 @@ void ShutDownWindowBuffers(ModelData *md)
         glDeleteVertexArrays(2, theArrays);
     }
     b->itsLightTubeBuffer = b->itsLightTubeArray = b->itsLightTubeArrayWithWeights = 0;
-    for (LightProgramGL &p : md->itsGraphics.itsLightPrograms) {
+    for (LightProgramGL &p : g->itsLightPrograms) {
         if (p.itsProgram != 0)
             glDeleteProgram(p.itsProgram);
         p.itsProgram = 0;

@@ -13,6 +13,7 @@
 // picture is shown again. Needs the model locked and the context current.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "KesmorModelData.h"
 
 #include <epoxy/gl.h>
@@ -25,29 +26,17 @@ bool IsPictureMoving(const ModelData *md);
 // how long the previous frame took, drawing and presenting, 0 if unknown;
 // aRefreshRate: the display's frames per second, 0 if unknown;
 // aMultisamplingWanted: whether the full picture is antialiased.
-ErrorText RenderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
-
-// The programs the parts of a frame are drawn with.
-typedef enum : int {
-    FrameProgramColor = 0,  // one colour, curved: tracks, nodes, the ball, the hint
-    FrameProgramHueBlend,  // the w tracks
-    FrameProgramFlat,  // one colour, flat: the box's walls, the goal's frame
-    kFrameProgramCount
-} FrameProgram;
-
-// The program for aKind in the frame being drawn, and where its uniforms
-// are: the moving picture's own where it has one, else the full picture's
-// (whose colour program draws the flat surfaces as well).
-GLuint GetFrameProgram(
-    const GraphicsDataGL *g, FrameProgram aKind, const UniformLocationsGL **aUniforms);
+// Reads the model but for one more frame's request (itsRedrawNeeded), which
+// a light frame leaves; draws with g.
+ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
 
 // What the last RenderWindowFrame drew.
-FrameKind GetLastWindowFrameKind(const ModelData *md);
+FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g);
 
 // The part of the window the last RenderWindowFrame changed (x, y, width,
 // height, y growing upwards): true when only that part needs presenting.
-bool GetLastWindowFrameDamage(const ModelData *md, int aSquare[4]);
+bool GetLastWindowFrameDamage(const GraphicsDataGL *g, int aSquare[4]);
 
 // Deletes the window's buffers and zeroes their names; safe to repeat.
-void ShutDownWindowBuffers(ModelData *md);
+void ShutDownWindowBuffers(GraphicsDataGL *g);

@@ -171,7 +171,7 @@ protected:
         const BallKey theKey = theKeys[i].itsBallKey;
         return WithModel([theKey](ModelData *md) {
             HandleBallKey(md, theKey);
-            return md->itsKeyboardMotion.itsBallIsGliding;
+            return md->itsGestures.itsKeyboardMotion.itsBallIsGliding;
         });
     }
     uint32_t Cursor()
@@ -185,8 +185,8 @@ protected:
     bool SetSliderDrag(bool aFlag)
     {
         return WithModel([aFlag](ModelData *md) {
-            md->itsDragInProgress = aFlag;
-            md->itsDragType = DragSlider;
+            md->itsGestures.itsDragInProgress = aFlag;
+            md->itsGestures.itsDragType = DragSlider;
             return true;
         });
     }

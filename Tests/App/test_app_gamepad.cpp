@@ -268,7 +268,8 @@ TEST_F(GamepadGame, APadUnpluggedDuringAGlideLeavesTheBallOnANodeAndCanComeBack)
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
         SDL_CONTROLLER_BUTTON_LEFTSHOULDER};
     ASSERT_TRUE(Press(theButtons[theKeys[theFirstBall].itsBallKey], true));
-    ASSERT_TRUE(WithModel([](ModelData *md) { return md->itsKeyboardMotion.itsBallIsGliding; }));
+    ASSERT_TRUE(WithModel(
+        [](ModelData *md) { return md->itsGestures.itsKeyboardMotion.itsBallIsGliding; }));
     ASSERT_TRUE(Unplug());
     EXPECT_LT(PadNextRepeat(&itsDelegate->gamepadPlay()->play()), 0.0) << "nothing held";
     ASSERT_TRUE(ProcessEventsUntil([this] { return AtRest(); }));
@@ -311,7 +312,8 @@ TEST_F(GamepadGame, APadMovesNothingWhileTheGameWindowIsNotActive)
     window()->activateWindow();
     ASSERT_TRUE(ProcessEventsUntil([this] { return window()->isActiveWindow(); }));
     ASSERT_TRUE(Push(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
-    EXPECT_TRUE(WithModel([](ModelData *md) { return md->itsKeyboardMotion.itsViewIsTurning; }));
+    EXPECT_TRUE(WithModel(
+        [](ModelData *md) { return md->itsGestures.itsKeyboardMotion.itsViewIsTurning; }));
 }
 
 }  // namespace

@@ -45,11 +45,12 @@ protected:
     QPointF PictureOf(ModelData *md, Vector4 aGridPoint)
     {
         const TarvexViewSize theSize = view()->viewSize();
-        SetUpFrameMatrices(md, theSize.itsPixelWidth, theSize.itsPixelHeight);
+        GraphicsDataGL theScratch {};  // the renderer's matrices, worked out here
+        SetUpFrameMatrices(md, &theScratch, theSize.itsPixelWidth, theSize.itsPixelHeight);
         Vector4 v, theClip;
-        RowVectorTimesMatrix(&aGridPoint, md->itsViewPlacement, &v);
-        RowVectorTimesMatrix(&v, md->itsOrientationMatrix, &v);
-        RowVectorTimesMatrix(&v, md->itsProjection, &theClip);
+        RowVectorTimesMatrix(&aGridPoint, theScratch.itsViewPlacement, &v);
+        RowVectorTimesMatrix(&v, theScratch.itsOrientationMatrix, &v);
+        RowVectorTimesMatrix(&v, theScratch.itsProjection, &theClip);
         return QPointF((theClip.x / theClip.w + 1.0) * 0.5 * theSize.itsWidth,
             (1.0 - theClip.y / theClip.w) * 0.5 * theSize.itsHeight);
     }

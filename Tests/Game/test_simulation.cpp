@@ -33,6 +33,7 @@ protected:
     void StopSpinning() { md->itsAngularVelocity = {0.0, 0.0, 0.0}; }
 
     std::unique_ptr<ModelData> md;
+    std::unique_ptr<GraphicsDataGL> gl = std::make_unique<GraphicsDataGL>();  // beside the context
 };
 
 TEST_F(Simulation, ALongFrameAdvancesClockAndSpinByATenthOfASecondOnly)
@@ -183,8 +184,8 @@ TEST_F(Simulation, ANewModelStartsWithItsDefaultsAndASmallRandomSpin)
     EXPECT_EQ(md->itsOrientation.a, 1.0);
     EXPECT_EQ(md->its4DShearFactor, 1.4142135623730951);
     EXPECT_EQ(md->itsSimulation, SimulationNone);
-    EXPECT_FALSE(md->itsGraphics.itsCapabilitiesReady);
-    EXPECT_EQ(md->itsGraphics.itsVertexArrays.itsGoal, 0u);
+    EXPECT_FALSE(gl->itsCapabilitiesReady);
+    EXPECT_EQ(gl->itsVertexArrays.itsGoal, 0u);
     for (double c : {md->itsAngularVelocity.x, md->itsAngularVelocity.y, md->itsAngularVelocity.z})
         EXPECT_LE(std::fabs(c), 4.3 * 0.0625);
     EXPECT_TRUE(SimulationWantsUpdates(md.get()));  // the maze turns from the start
@@ -244,11 +245,11 @@ protected:
     {
         Isometry theKept = md->itsOrientation;
         md->itsOrientation = anOrientation;
-        SetUpFrameMatrices(md.get(), aSize, aSize);
+        SetUpFrameMatrices(md.get(), gl.get(), aSize, aSize);
         md->itsOrientation = theKept;
         Matrix4 theTurned, theAll;
-        MultiplyMatrices(md->itsViewPlacement, md->itsOrientationMatrix, theTurned);
-        MultiplyMatrices(theTurned, md->itsProjection, theAll);
+        MultiplyMatrices(gl->itsViewPlacement, gl->itsOrientationMatrix, theTurned);
+        MultiplyMatrices(theTurned, gl->itsProjection, theAll);
         std::vector<std::array<double, 2>> thePoints;
         const unsigned int n = md->itsMazeSize;
         ForEachNode(n, [&](MazePoint p) {
@@ -322,11 +323,11 @@ TEST_F(SpinPacing, EverythingButTheUntouchedStartingSpinKeepsTheDisplaysRate)
         {"a touch and a throw",
             [](ModelData *m) {
                 HandleMouseDown(m, {0.0f, 0.0f, 1024.0f, 1024.0f}, 0.0);
-                m->itsDragInProgress = false;
+                m->itsGestures.itsDragInProgress = false;
                 m->itsRedrawNeeded = false;  // as the next frame leaves it
                 m->itsAngularVelocity = {0.02, -0.02, 0.02};
             }},
-        {"a drag", [](ModelData *m) { m->itsDragInProgress = true; }},
+        {"a drag", [](ModelData *m) { m->itsGestures.itsDragInProgress = true; }},
         {"the pulse", [](ModelData *m) { SimulationBegin(m, SimulationPulseSlider); }},
         {"the goal's flash", [](ModelData *m) { SimulationBegin(m, SimulationFlashGoal); }},
         {"a key's turn, still running", [](ModelData *m) { HandleTurnKey(m, TurnKeyRight); }},

@@ -41,12 +41,13 @@ inline Vector4 NodeGridPoint(const ModelData *md, const MazePoint &p)
 
 // A grid point as the renderer's matrices put it into view-aligned coordinates
 // (before the projection): eye at (0, 0, −6).
-inline Vector4 ViewAlignedPoint(ModelData *md, const Vector4 &aGridPoint)
+inline Vector4 ViewAlignedPoint(const ModelData *md, const Vector4 &aGridPoint)
 {
-    SetUpFrameMatrices(md, (unsigned int)kViewWidth, (unsigned int)kViewHeight);
+    GraphicsDataGL theScratch {};
+    SetUpFrameMatrices(md, &theScratch, (unsigned int)kViewWidth, (unsigned int)kViewHeight);
     Vector4 v;
-    RowVectorTimesMatrix(&aGridPoint, md->itsViewPlacement, &v);
-    RowVectorTimesMatrix(&v, md->itsOrientationMatrix, &v);
+    RowVectorTimesMatrix(&aGridPoint, theScratch.itsViewPlacement, &v);
+    RowVectorTimesMatrix(&v, theScratch.itsOrientationMatrix, &v);
     return v;
 }
 
@@ -54,8 +55,10 @@ inline Vector4 ViewAlignedPoint(ModelData *md, const Vector4 &aGridPoint)
 inline ScreenPoint PictureOf(ModelData *md, const Vector4 &aGridPoint)
 {
     Vector4 v = ViewAlignedPoint(md, aGridPoint);
+    Matrix4 theProjection;
+    MakeFrameProjection((unsigned int)kViewWidth, (unsigned int)kViewHeight, theProjection);
     Vector4 theClip;
-    RowVectorTimesMatrix(&v, md->itsProjection, &theClip);
+    RowVectorTimesMatrix(&v, theProjection, &theClip);
     return {(theClip.x / theClip.w + 1.0) * 0.5 * kViewWidth,
         (theClip.y / theClip.w + 1.0) * 0.5 * kViewHeight};
 }

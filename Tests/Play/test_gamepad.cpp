@@ -4,6 +4,7 @@
 // ball control is held, the sticks' dead zone, several pads as one, a pad
 // that goes while it holds a move; and the rumble a solved maze asks for.
 #include "KesmorGamepad.h"
+#include "KesmorProgress.h"
 #include "KesmorSlider.h"
 #include "TarvexRumble.h"
 

@@ -27,7 +27,7 @@ protected:
         AddMazeEdge(md.get(), {1, 0, 0, 0}, 1);
         AddMazeEdge(md.get(), {1, 1, 0, 0}, 3);
         md->itsGoal = {1, 1, 0, 1};
-        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
         md->itsMazeIsSolved = false;
         SimulationEnd(md.get());
         ResetProgress(md.get());
@@ -47,6 +47,7 @@ protected:
     }
 
     std::unique_ptr<ModelData> md;
+    std::unique_ptr<GraphicsDataGL> gl = std::make_unique<GraphicsDataGL>();  // beside the context
 };
 
 TEST_F(Highlight, AHintIsRefusedWithoutAMazeOnASolvedMazeOnTheGoalOrWhileTheBallIsHeld)
@@ -58,13 +59,14 @@ TEST_F(Highlight, AHintIsRefusedWithoutAMazeOnASolvedMazeOnTheGoalOrWhileTheBall
         {"no maze", [](ModelData *md) { md->itsMazeSize = 0; }},
         {"solved", [](ModelData *md) { md->itsMazeIsSolved = true; }},
         {"on the goal", [](ModelData *md) { md->itsSlider.itsNode = md->itsGoal; }},
-        {"dragged", [](ModelData *md) { md->itsDragInProgress = true; }},
+        {"dragged", [](ModelData *md) { md->itsGestures.itsDragInProgress = true; }},
         {"on an edge",
             [](ModelData *md) {
                 md->itsSlider.itsPlacement = SliderOnEdge;
                 md->itsSlider.itsDistance = 0.5f;
             }},
-        {"gliding", [](ModelData *md) { md->itsKeyboardMotion.itsBallIsGliding = true; }},
+        {"gliding",
+            [](ModelData *md) { md->itsGestures.itsKeyboardMotion.itsBallIsGliding = true; }},
     };
     for (const auto &c : theRefusals) {
         SetUp();
@@ -92,8 +94,8 @@ TEST_F(Highlight, AHintNamesTheNextTrackByItsLowerEndAndMarksTheSolveAsHelped)
         SetUp();
         md->itsSlider.itsNode = c.itsBall;
         ASSERT_TRUE(StartHint(md.get())) << NodeText(c.itsBall);
-        const Highlights &h = md->itsHighlights;
-        EXPECT_TRUE(h.itsHintIsShown);
+        EXPECT_TRUE(md->itsHighlights.itsHintIsShown);
+        const DrawnHighlights &h = md->itsDrawnHighlights;
         EXPECT_TRUE(SameNode(h.itsHintNode, c.itsLowerEnd)) << NodeText(h.itsHintNode);
         EXPECT_EQ(h.itsHintDirection, c.itsDirection);
         EXPECT_TRUE(md->itsProgress.itsAssisted);
@@ -107,14 +109,14 @@ TEST_F(Highlight, AHintNamesTheNextTrackByItsLowerEndAndMarksTheSolveAsHelped)
     md->itsSlider.itsNode = {1, 1, 0, 0};
     md->itsGoal = {0, 1, 0, 0};
     ASSERT_TRUE(StartHint(md.get()));
-    EXPECT_TRUE(SameNode(md->itsHighlights.itsHintNode, {0, 1, 0, 0}));
-    EXPECT_EQ(md->itsHighlights.itsHintDirection, 0u);
+    EXPECT_TRUE(SameNode(md->itsDrawnHighlights.itsHintNode, {0, 1, 0, 0}));
+    EXPECT_EQ(md->itsDrawnHighlights.itsHintDirection, 0u);
 }
 
 TEST_F(Highlight, TheBlinkIsRefusedOnlyWithoutAMaze)
 {
     md->itsMazeIsSolved = true;
-    md->itsDragInProgress = true;
+    md->itsGestures.itsDragInProgress = true;
     EXPECT_TRUE(StartBallAndGoalBlink(md.get()));
     EXPECT_TRUE(BallAndGoalAreLit(md.get()));
     EXPECT_FALSE(md->itsProgress.itsAssisted) << "finding the ball is no help with the way";

@@ -77,7 +77,7 @@ protected:
             AddEdge(kCentre, d);
         }
     }
-    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, 0.0f}; }
+    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, {}, 0.0f}; }
     bool BallAtNode(MazePoint p) const
     {
         return md->itsSlider.itsPlacement == SliderAtNode && SameNode(md->itsSlider.itsNode, p)
@@ -133,7 +133,7 @@ TEST_F(Keys, EachArrowTakesTheEdgeWhosePictureBestFollowsIt)
             ASSERT_GT(theBest - theSecond, 0.03) << "a view with a clear choice";
 
             HandleBallKey(md.get(), c.itsKey);
-            EXPECT_TRUE(md->itsKeyboardMotion.itsBallIsGliding);
+            EXPECT_TRUE(md->itsGestures.itsKeyboardMotion.itsBallIsGliding);
             RunFrames(md.get());
             EXPECT_TRUE(BallAtNode(theExpected))
                 << "key " << c.itsKey << ": at " << NodeText(md->itsSlider.itsNode) << ", not "
@@ -197,7 +197,8 @@ TEST_F(Keys, PageUpAndPageDownGlideAlongWOnly)
     for (const auto &c : theCases) {
         PutBallAt(c.itsFrom);
         HandleBallKey(md.get(), c.itsKey);
-        EXPECT_EQ(md->itsKeyboardMotion.itsBallIsGliding, !SameNode(c.itsFrom, c.itsTo));
+        EXPECT_EQ(
+            md->itsGestures.itsKeyboardMotion.itsBallIsGliding, !SameNode(c.itsFrom, c.itsTo));
         RunFrames(md.get());
         EXPECT_TRUE(BallAtNode(c.itsTo)) << NodeText(md->itsSlider.itsNode);
     }
@@ -219,7 +220,7 @@ TEST_F(Keys, AKeyWithNoTrackThatWayDoesNothing)
     }
     // The one track is still there to take; taking it counts as the first grab.
     HandleBallKey(md.get(), BallKeyRight);
-    EXPECT_TRUE(md->itsKeyboardMotion.itsBallIsGliding);
+    EXPECT_TRUE(md->itsGestures.itsKeyboardMotion.itsBallIsGliding);
     EXPECT_EQ(md->itsSimulation, SimulationFlashGoal);
 }
 
@@ -319,12 +320,12 @@ TEST_F(Keys, ABallLeftOnAnEdgeByTheMouseGoesOnToTheEndTheKeyNames)
         {3, BallKeyDownInW, kCentre},
     };
     for (const auto &c : theCases) {
-        md->itsSlider = {SliderOnEdge, kCentre, (uint8_t)c.itsDirection, 0.5f};
+        md->itsSlider = {SliderOnEdge, kCentre, (uint8_t)c.itsDirection, {}, 0.5f};
         HandleBallKey(md.get(), c.itsKey);
         RunFrames(md.get());
         EXPECT_TRUE(BallAtNode(c.itsTo)) << c.itsKey;
     }
-    md->itsSlider = {SliderOnEdge, kCentre, 0, 0.5f};
+    md->itsSlider = {SliderOnEdge, kCentre, 0, {}, 0.5f};
     HandleBallKey(md.get(), BallKeyUpInW);  // not a w-edge
     EXPECT_FALSE(KeyboardMotionIsRunning(md.get()));
 }
@@ -532,7 +533,7 @@ TEST(KeyboardAndMouse, DuringADragTheKeysDoNothing)
     std::unique_ptr<ModelData> md = MakeMaze(3, 4);
     Player thePlayer(md.get());
     thePlayer.Press({5.0, 5.0});  // empty space: a turning drag
-    ASSERT_EQ(md->itsDragType, DragRotate);
+    ASSERT_EQ(md->itsGestures.itsDragType, DragRotate);
     const SliderPosition theSlider = md->itsSlider;
     const Isometry theOrientation = md->itsOrientation;
     for (BallKey theKey :
@@ -617,11 +618,11 @@ TEST(KeyboardNewMaze, ANewMazeEndsTheOldBallsGlide)
             HandleBallKey(md.get(), k.itsBallKey);
             break;
         }
-    ASSERT_TRUE(md->itsKeyboardMotion.itsBallIsGliding);
+    ASSERT_TRUE(md->itsGestures.itsKeyboardMotion.itsBallIsGliding);
     HandleBallKey(md.get(), BallKeyUp);
     ResetMaze(md.get(), 2);
     const SliderPosition theStart = md->itsSlider;
-    EXPECT_FALSE(md->itsKeyboardMotion.itsBallIsGliding);
+    EXPECT_FALSE(md->itsGestures.itsKeyboardMotion.itsBallIsGliding);
     for (int i = 0; i < 30; i++)
         SimulationUpdate(md.get(), kFrame);
     EXPECT_TRUE(SameNode(md->itsSlider.itsNode, theStart.itsNode));

@@ -113,14 +113,14 @@ TEST(MouseWithoutMaze, APressBeforeAnyMazeTurnsTheEmptyBox)
     const Isometry theStart = md->itsOrientation;
     Player thePlayer(md.get());
     thePlayer.Press(FromView(0.2, 0.1));
-    EXPECT_EQ(md->itsDragType, DragRotate);
+    EXPECT_EQ(md->itsGestures.itsDragType, DragRotate);
     EXPECT_EQ(Length(md->itsAngularVelocity), 0.0);
     EXPECT_TRUE(md->itsRedrawNeeded);
     thePlayer.MoveTo(FromView(0.4, 0.1));
     EXPECT_FALSE(SameIsometry(md->itsOrientation, theStart));
     thePlayer.Release();
-    EXPECT_EQ(md->itsDragType, DragNone);
-    EXPECT_FALSE(md->itsDragInProgress);
+    EXPECT_EQ(md->itsGestures.itsDragType, DragNone);
+    EXPECT_FALSE(md->itsGestures.itsDragInProgress);
 }
 
 TEST_F(Mouse, EventsWithoutAPressAreIgnored)
@@ -141,7 +141,7 @@ TEST_F(Mouse, APressAndReleaseOnEmptySpaceStopsTheSpinForGood)
     const Isometry theStart = md->itsOrientation;
     Player thePlayer(md.get());
     thePlayer.Press(EmptySpace());
-    EXPECT_EQ(md->itsDragType, DragRotate);
+    EXPECT_EQ(md->itsGestures.itsDragType, DragRotate);
     EXPECT_EQ(Length(md->itsAngularVelocity), 0.0);
     thePlayer.Release();
     EXPECT_EQ(Length(md->itsAngularVelocity), 0.0);
@@ -180,7 +180,8 @@ TEST_F(Mouse, TheBallIsGrabbedExactlyWithinItsPicture)
                 std::cos(a) * u.z + std::sin(a) * (std::cos(phi) * p1.z + std::sin(phi) * p2.z);
             const double t = kFramePlaneDistance / theRay.z;
             thePlayer.Press(FromView(t * theRay.x, t * theRay.y));
-            EXPECT_EQ(md->itsDragType, k < 1.0 ? DragSlider : DragRotate) << k << " " << i;
+            EXPECT_EQ(md->itsGestures.itsDragType, k < 1.0 ? DragSlider : DragRotate)
+                << k << " " << i;
             thePlayer.Release();
         }
     }
@@ -193,14 +194,14 @@ TEST_F(Mouse, GrabbingThePulsingBallEndsThePulseAndFlashesTheGoalOnce)
     SimulationBegin(md.get(), SimulationPulseSlider);
     Player thePlayer(md.get());
     thePlayer.Press(PictureOfBall(md.get()));
-    EXPECT_EQ(md->itsDragType, DragSlider);
+    EXPECT_EQ(md->itsGestures.itsDragType, DragSlider);
     EXPECT_EQ(md->itsSimulation, SimulationFlashGoal);
     thePlayer.Release();
     for (int i = 0; i < 10; i++)
         SimulationUpdate(md.get(), 1.0 / 60.0);
     ASSERT_EQ(md->itsSimulation, SimulationNone);
     thePlayer.Press(PictureOfBall(md.get()));
-    EXPECT_EQ(md->itsDragType, DragSlider);
+    EXPECT_EQ(md->itsGestures.itsDragType, DragSlider);
     EXPECT_EQ(md->itsSimulation, SimulationNone);
     EXPECT_TRUE(theRecorder.errors().empty());
 }
@@ -233,7 +234,7 @@ TEST_F(Mouse, EveryDragEventAsksForAFrameOnceThePictureIsAtRest)
 
         Player thePlayer(md.get());
         thePlayer.Press(theFrom);
-        ASSERT_EQ(md->itsDragType, theBall ? DragSlider : DragRotate);
+        ASSERT_EQ(md->itsGestures.itsDragType, theBall ? DragSlider : DragRotate);
         RunFramesUntilAtRest(md.get());  // the goal's flash runs out
         ASSERT_EQ(md->itsSimulation, SimulationNone);
 
@@ -258,11 +259,11 @@ TEST_F(Mouse, ANewPressDuringADragDropsTheEarlierDragsEnd)
     Player thePlayer(md.get());
     thePlayer.Press(FromView(0.1, 0.1));
     thePlayer.MoveTo(FromView(0.3, 0.1));
-    ASSERT_GT(Length(md->itsDragVelocity), 0.0);
+    ASSERT_GT(Length(md->itsGestures.itsDragVelocity), 0.0);
     thePlayer.Press(EmptySpace());  // no release came in between
     EXPECT_EQ(Length(md->itsAngularVelocity), 0.0);
-    EXPECT_EQ(Length(md->itsDragVelocity), 0.0);
-    EXPECT_EQ(md->itsDragType, DragRotate);
+    EXPECT_EQ(Length(md->itsGestures.itsDragVelocity), 0.0);
+    EXPECT_EQ(md->itsGestures.itsDragType, DragRotate);
 }
 
 TEST_F(Mouse, TheTurnCarriesThePointUnderTheMouseAlong)
@@ -305,10 +306,10 @@ TEST_F(Mouse, AReleasedTurnKeepsSpinningTheWayItWasThrown)
         const Vector4 a = {0.2, 0.1, -1.5, 1.0}, b = {0.22, 0.1, -1.5, 1.0};
         thePlayer.Press(FromView(a.x, a.y));
         thePlayer.MoveTo(FromView(b.x, b.y));
-        const Vector3 theThrow = md->itsDragVelocity;
+        const Vector3 theThrow = md->itsGestures.itsDragVelocity;
         thePlayer.Release();
         const Isometry theReleased = md->itsOrientation;
-        EXPECT_EQ(md->itsDragType, DragNone);
+        EXPECT_EQ(md->itsGestures.itsDragType, DragNone);
         if (!theInertia) {
             EXPECT_EQ(Length(md->itsAngularVelocity), 0.0);
             continue;
@@ -336,12 +337,12 @@ TEST_F(Mouse, AFlickFasterThanTheCapSpinsAtTheCap)
     // step fast enough for a velocity of length 3, and one of length 1.5.
     HandleMouseDown(md.get(), At(FromView(0.2, 0.1)), 10.0);
     HandleMouseDragged(md.get(), At(FromView(0.4, 0.2)), 11.0);
-    const double theRate = Length(md->itsDragVelocity);
+    const double theRate = Length(md->itsGestures.itsDragVelocity);
     for (double theWanted : {3.0, 1.5}) {
         SetUp();
         HandleMouseDown(md.get(), At(FromView(0.2, 0.1)), 10.0);
         HandleMouseDragged(md.get(), At(FromView(0.4, 0.2)), 10.0 + theRate / theWanted);
-        const Vector3 theThrow = md->itsDragVelocity;
+        const Vector3 theThrow = md->itsGestures.itsDragVelocity;
         ASSERT_NEAR(Length(theThrow), theWanted, 1e-9);
         HandleMouseUp(md.get());
         const double theSpin = std::min(theWanted, 2.0);
@@ -358,22 +359,22 @@ TEST_F(Mouse, TwoDragEventsWithOneTimeStampCountAsOne)
     HandleMouseDown(md.get(), At(FromView(0.1, 0.1)), 5.0);
     HandleMouseDragged(md.get(), At(FromView(0.3, 0.2)), 5.1);
     const Isometry theOrientation = md->itsOrientation;
-    const Vector3 theThrow = md->itsDragVelocity;
-    const Vector4 thePoint = md->itsPrevDragPoint;
+    const Vector3 theThrow = md->itsGestures.itsDragVelocity;
+    const Vector4 thePoint = md->itsGestures.itsPrevDragPoint;
     md->itsRedrawNeeded = false;
     for (double theTime : {5.1, 5.05}) {
         HandleMouseDragged(md.get(), At(FromView(0.6, 0.5)), theTime);
         EXPECT_TRUE(SameIsometry(md->itsOrientation, theOrientation));
-        EXPECT_EQ(md->itsDragVelocity.x, theThrow.x);
-        EXPECT_EQ(md->itsDragVelocity.y, theThrow.y);
-        EXPECT_EQ(md->itsPrevDragPoint.x, thePoint.x);
+        EXPECT_EQ(md->itsGestures.itsDragVelocity.x, theThrow.x);
+        EXPECT_EQ(md->itsGestures.itsDragVelocity.y, theThrow.y);
+        EXPECT_EQ(md->itsGestures.itsPrevDragPoint.x, thePoint.x);
         EXPECT_FALSE(md->itsRedrawNeeded);
     }
     HandleMouseUp(md.get());
 
     // Dragging the ball.
     HandleMouseDown(md.get(), At(PictureOfBall(md.get())), 6.0);
-    ASSERT_EQ(md->itsDragType, DragSlider);
+    ASSERT_EQ(md->itsGestures.itsDragType, DragSlider);
     md->itsRedrawNeeded = false;
     const SliderPosition theSlider = md->itsSlider;
     HandleMouseDragged(md.get(), At(FromView(1.0, 1.0)), 6.0);
@@ -426,7 +427,7 @@ TEST_F(Mouse, ASnapStopsTheThrowButATurnFarFromAnyViewKeepsIt)
         Player thePlayer(md.get());
         thePlayer.Press(FromView(0.2, 0.1));
         thePlayer.MoveTo(FromView(0.21, 0.1));
-        const Vector3 theThrow = md->itsDragVelocity;
+        const Vector3 theThrow = md->itsGestures.itsDragVelocity;
         ASSERT_GT(Length(theThrow), 0.0);
         const Isometry theReleased = md->itsOrientation;
         thePlayer.Release();

@@ -32,7 +32,7 @@ TEST_P(PlayThrough, DraggingAlongThePathSolvesTheMazeWithOneSound)
         ASSERT_TRUE(thePlayer.DragBallTo(thePath[i]))
             << "the ball did not follow the mouse from " << NodeText(thePath[i - 1]) << " to "
             << NodeText(thePath[i]) << "; it is at " << NodeText(md->itsSlider.itsNode);
-        EXPECT_EQ(md->itsDragType, DragNone);
+        EXPECT_EQ(md->itsGestures.itsDragType, DragNone);
     }
 
     EXPECT_TRUE(md->itsMazeIsSolved);

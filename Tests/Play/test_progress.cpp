@@ -28,7 +28,7 @@ protected:
         AddMazeEdge(md.get(), {1, 1, 0, 0}, 3);
         AddMazeEdge(md.get(), {1, 1, 0, 0}, 2);
         md->itsGoal = {1, 1, 0, 1};
-        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
         md->itsMazeIsSolved = false;
         SimulationEnd(md.get());
         ResetProgress(md.get());
@@ -84,9 +84,9 @@ TEST_F(Progress, AMouseDragAndTheKeysCountTheSameMoves)
             break;
         }
     }
-    ASSERT_TRUE(md->itsKeyboardMotion.itsBallIsGliding);
+    ASSERT_TRUE(md->itsGestures.itsKeyboardMotion.itsBallIsGliding);
     EXPECT_EQ(md->itsProgress.itsMoves, 1u);
-    for (int i = 0; i < 120 && md->itsKeyboardMotion.itsBallIsGliding; i++)
+    for (int i = 0; i < 120 && md->itsGestures.itsKeyboardMotion.itsBallIsGliding; i++)
         AdvanceKeyboardMotion(md.get(), 1.0 / 60.0);
     EXPECT_TRUE(BallAt({1, 1, 0, 0}));
     EXPECT_EQ(md->itsProgress.itsMoves, 2u);
@@ -148,13 +148,13 @@ TEST_F(Progress, OnlyUndoingTheWinningMoveUnsolvesAndItsRedoSolvesAgainWithTheSo
 TEST_F(Progress, UndoWaitsWhileTheHandOrAGlideHoldsTheBall)
 {
     Step(0, true);
-    md->itsDragInProgress = true;
-    md->itsDragType = DragSlider;
+    md->itsGestures.itsDragInProgress = true;
+    md->itsGestures.itsDragType = DragSlider;
     EXPECT_FALSE(UndoMove(md.get()));
-    md->itsDragType = DragRotate;  // turning the maze does not hold the ball
+    md->itsGestures.itsDragType = DragRotate;  // turning the maze does not hold the ball
     EXPECT_TRUE(CanUndoMove(md.get()));
-    md->itsDragInProgress = false;
-    md->itsKeyboardMotion.itsBallIsGliding = true;
+    md->itsGestures.itsDragInProgress = false;
+    md->itsGestures.itsKeyboardMotion.itsBallIsGliding = true;
     EXPECT_FALSE(CanUndoMove(md.get()));
     EXPECT_TRUE(BallAt({1, 0, 0, 0}));
 }
@@ -309,8 +309,10 @@ TEST_F(Progress, NoteModelChangeTellsEachChangeThePanelShowsOnce)
             },
             false},
         {"a redraw", [this] { md->itsRedrawNeeded = true; }, false},
-        {"a key's glide starting", [this] { md->itsKeyboardMotion.itsBallIsGliding = true; }, true},
-        {"the glide landing", [this] { md->itsKeyboardMotion.itsBallIsGliding = false; }, true},
+        {"a key's glide starting",
+            [this] { md->itsGestures.itsKeyboardMotion.itsBallIsGliding = true; }, true},
+        {"the glide landing",
+            [this] { md->itsGestures.itsKeyboardMotion.itsBallIsGliding = false; }, true},
         {"the first move (and the clock starting)", [this] { Step(0, true); }, true},
         {"another move", [this] { Step(1, true); }, true},
         {"an undo", [this] { UndoMove(md.get()); }, true},

@@ -19,10 +19,10 @@ protected:
     void SetUp() override { md = MakeMazeWithoutEdges(); }
 
     void AddEdge(MazePoint aLower, int d) { AddMazeEdge(md.get(), aLower, d); }
-    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, 0.0f}; }
+    void PutBallAt(MazePoint p) { md->itsSlider = {SliderAtNode, p, 0, {}, 0.0f}; }
     void PutBallOnEdge(MazePoint aLower, int d, float aDistance)
     {
-        md->itsSlider = {SliderOnEdge, aLower, (uint8_t)d, aDistance};
+        md->itsSlider = {SliderOnEdge, aLower, (uint8_t)d, {}, aDistance};
     }
     static MazePoint Step(MazePoint p, int d)
     {
@@ -80,7 +80,7 @@ TEST_F(SliderOnHandMadeMaze, ASmallDragSplitIntoManyEventsLeavesTheBallThenMoves
     const ScreenPoint theEdge = EdgePicture(kCentre, Step(kCentre, 0));
     Player thePlayer(md.get());
     thePlayer.Press(theStart);
-    ASSERT_EQ(md->itsDragType, DragSlider);
+    ASSERT_EQ(md->itsGestures.itsDragType, DragSlider);
 
     // Jiggling back and forth within the dead zone.
     for (int i = 0; i < 20; i++)
@@ -206,10 +206,10 @@ TEST_F(SliderOnHandMadeMaze, TheDeadZoneAtANodeEndsAtExactlyItsRadius)
         AddEdge(kCentre, 1);
         AddEdge({0, 1, 1, 1}, 0);
         PutBallAt(kCentre);
-        md->itsPrevDragPoint = thePressPoint;
+        md->itsGestures.itsPrevDragPoint = thePressPoint;
         const Vector4 P = {c.itsX, c.itsY, -1.5, 1.0};
         DragSliderFromNode(md.get(), &P);
-        const Vector4 &thePrev = md->itsPrevDragPoint;
+        const Vector4 &thePrev = md->itsGestures.itsPrevDragPoint;
         if (c.itsDirection < 0) {
             EXPECT_TRUE(BallAtNode(kCentre)) << c.itsX << ", " << c.itsY;
             EXPECT_TRUE(thePrev.x == thePressPoint.x && thePrev.y == thePressPoint.y)
@@ -271,21 +271,23 @@ TEST_F(SliderOnHandMadeMaze, TheLastDragPointAndTimeChangeOnlyWhenAnEventIsUsed)
             c.itsOnTheBall ? PictureOfBall(md.get()) : ScreenPoint {700, 500};
         const ScreenPoint theEnd = Along(theStart, theEdge, c.itsPoints);
         HandleMouseDown(md.get(), At(theStart), 10.0);
-        ASSERT_EQ(md->itsDragType, c.itsOnTheBall ? DragSlider : DragRotate) << c.itsName;
+        ASSERT_EQ(md->itsGestures.itsDragType, c.itsOnTheBall ? DragSlider : DragRotate)
+            << c.itsName;
         const Vector4 thePressed = MouseLocationToViewPoint(At(theStart));
-        ASSERT_EQ(md->itsPrevDragPoint.x, thePressed.x) << c.itsName;
-        ASSERT_EQ(md->itsPrevDragTime, 10.0) << c.itsName;
+        ASSERT_EQ(md->itsGestures.itsPrevDragPoint.x, thePressed.x) << c.itsName;
+        ASSERT_EQ(md->itsGestures.itsPrevDragTime, 10.0) << c.itsName;
         if (c.itsReleasedFirst)
             HandleMouseUp(md.get());
 
         HandleMouseDragged(md.get(), At(theEnd), 10.0 + c.itsSeconds);
         const Vector4 theExpected =
             c.itsPointKept ? thePressed : MouseLocationToViewPoint(At(theEnd));
-        EXPECT_EQ(md->itsPrevDragPoint.x, theExpected.x) << c.itsName;
-        EXPECT_EQ(md->itsPrevDragPoint.y, theExpected.y) << c.itsName;
-        EXPECT_EQ(md->itsPrevDragPoint.z, -1.5) << c.itsName;
-        EXPECT_EQ(md->itsPrevDragPoint.w, 1.0) << c.itsName;
-        EXPECT_EQ(md->itsPrevDragTime, c.itsTimeKept ? 10.0 : 10.0 + c.itsSeconds) << c.itsName;
+        EXPECT_EQ(md->itsGestures.itsPrevDragPoint.x, theExpected.x) << c.itsName;
+        EXPECT_EQ(md->itsGestures.itsPrevDragPoint.y, theExpected.y) << c.itsName;
+        EXPECT_EQ(md->itsGestures.itsPrevDragPoint.z, -1.5) << c.itsName;
+        EXPECT_EQ(md->itsGestures.itsPrevDragPoint.w, 1.0) << c.itsName;
+        EXPECT_EQ(md->itsGestures.itsPrevDragTime, c.itsTimeKept ? 10.0 : 10.0 + c.itsSeconds)
+            << c.itsName;
     }
 }
 
@@ -317,7 +319,7 @@ TEST_P(ReleaseOnAnEdge, SnapsWithinAnEighthOfAnEndAndSolvesOnlyOnTheGoalNode)
 
     Player thePlayer(md.get());
     thePlayer.Press(PictureOfBall(md.get()));
-    ASSERT_EQ(md->itsDragType, DragSlider);
+    ASSERT_EQ(md->itsGestures.itsDragType, DragSlider);
     thePlayer.Release();
 
     EXPECT_EQ(md->itsSlider.itsPlacement, r.itsPlacement);
@@ -386,7 +388,7 @@ TEST_F(SliderOnHandMadeMaze, AWEdgeSeenEndOnDoesNotMoveTheBall)
     PutBallOnEdge(theLower, 3, 0.5f);
     const ScreenPoint theStart = PictureOfBall(md.get());
     thePlayer.Press(theStart);
-    ASSERT_EQ(md->itsDragType, DragSlider);
+    ASSERT_EQ(md->itsGestures.itsDragType, DragSlider);
     for (int i = 0; i < 8; i++) {
         double theAngle8 = i * 0.7853981633974483;
         thePlayer.MoveTo(
@@ -454,14 +456,14 @@ TEST_F(SliderReports, ACorruptMazeStopsWithTheAssertionReport)
         {"DragSliderFromNode", "Maze size must be at least 2",
             [m, theFar] {
                 m->itsMazeSize = 1;
-                m->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
-                m->itsPrevDragPoint = {0.0, 0.0, -1.5, 1.0};
+                m->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
+                m->itsGestures.itsPrevDragPoint = {0.0, 0.0, -1.5, 1.0};
                 DragSliderFromNode(m, &theFar);
             }},
         {"DragSliderAlongEdge", "Maze size must be at least 2",
             [m, theFar] {
                 m->itsMazeSize = 1;
-                m->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 0, 0.5f};
+                m->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 0, {}, 0.5f};
                 DragSliderFromNode(m, &theFar);
             }},
         {"DragSliderFromNode", "Internal error:  maze contains invalid inbound edge",
@@ -477,7 +479,7 @@ TEST_F(SliderReports, ACorruptMazeStopsWithTheAssertionReport)
             }},
         {"SnapSliderToNode", "Internal error:  maze contains invalid outbound edge",
             [m] {
-                SliderPosition theSlider = {SliderOnEdge, {2, 0, 0, 0}, 0, 1.0f};
+                SliderPosition theSlider = {SliderOnEdge, {2, 0, 0, 0}, 0, {}, 1.0f};
                 SnapSliderToNode(&theSlider, m->itsMazeSize, 0.0);
             }},
     };

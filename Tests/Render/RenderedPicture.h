@@ -73,6 +73,22 @@ inline bool IsNeutral(const Pixel &p, int aTolerance = 3)
     return std::abs(p.r - p.g) <= aTolerance && std::abs(p.g - p.b) <= aTolerance;
 }
 
+// The model and its GL record, as RenderImageToBuffer hands them to the
+// game's frame and strip functions.
+struct GameScene {
+    const ModelData *itsModel;
+    GraphicsDataGL *itsGraphics;
+};
+inline ErrorText RenderGameScene(void *aScene, unsigned int aWidth, unsigned int aHeight)
+{
+    const GameScene *s = (const GameScene *)aScene;
+    return RenderFrame(s->itsModel, s->itsGraphics, aWidth, aHeight);
+}
+inline void SetGameSceneStrip(void *aScene, const ImageStrip *aStrip)
+{
+    SetCaptureStrip(((const GameScene *)aScene)->itsGraphics, aStrip);
+}
+
 class PictureTest : public GLTest {
 protected:
     void SetUp() override
@@ -81,7 +97,7 @@ protected:
         md.reset(new ModelData);
         SetUpModelData(md.get());
     }
-    void TearDown() override { ShutDownGraphics(md.get()); }
+    void TearDown() override { ShutDownGraphics(gl.get()); }
 
     // A maze of size n from a fixed seed, unrotated and at rest.
     void MakeMaze(unsigned int n, unsigned int aSeed)
@@ -99,13 +115,14 @@ protected:
     Picture Capture(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels = 0)
     {
         Picture thePicture;
-        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
         thePicture.itsWidth = aWidth;
         thePicture.itsHeight = aHeight;
         thePicture.itsBytes.assign((size_t)aWidth * aHeight * 4, 0xAB);
-        EXPECT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
-                      &RenderFrame, aWidth, aHeight, thePicture.itsBytes.data(),
-                      aStripPixels > 0 ? &SetCaptureStrip : nullptr, aStripPixels),
+        GameScene theScene = {md.get(), gl.get()};
+        EXPECT_EQ(RenderImageToBuffer(&theScene, &gl->itsCapabilities, true, true, &RenderGameScene,
+                      aWidth, aHeight, thePicture.itsBytes.data(),
+                      aStripPixels > 0 ? &SetGameSceneStrip : nullptr, aStripPixels),
             nullptr);
         return thePicture;
     }
@@ -116,7 +133,7 @@ protected:
         const Picture &aPicture, Vector4 aFramePoint, double *anX, double *aY) const
     {
         Matrix4 theOrientationProjection;
-        MultiplyMatrices(md->itsOrientationMatrix, md->itsProjection, theOrientationProjection);
+        MultiplyMatrices(gl->itsOrientationMatrix, gl->itsProjection, theOrientationProjection);
         Vector4 theClip;
         RowVectorTimesMatrix(&aFramePoint, theOrientationProjection, &theClip);
         *anX = (theClip.x / theClip.w + 1.0) * 0.5 * aPicture.itsWidth;
@@ -147,4 +164,5 @@ protected:
     }
 
     std::unique_ptr<ModelData> md;
+    std::unique_ptr<GraphicsDataGL> gl = std::make_unique<GraphicsDataGL>();  // beside the context
 };

@@ -5,6 +5,7 @@
 // Run by tools/make-help-pictures.sh; writes levels-hues.png and
 // levels-colour-blind.png into the folder it is given.
 #include "HeadlessGL.h"
+#include "KesmorCapture.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "KesmorRender.h"
@@ -39,15 +40,14 @@ void PlaceMaze(ModelData *md)
     md->itsMazeIsSolved = false;
 }
 
-bool WritePicture(ModelData *md, LevelPalette aPalette, const std::string &aPath)
+bool WritePicture(
+    ModelData *md, GraphicsDataGL *gl, LevelPalette aPalette, const std::string &aPath)
 {
     SetLevelPalette(md, aPalette);
-    if (SetUpGraphicsAsNeeded(md) != nullptr)
+    if (SetUpGraphicsAsNeeded(md, gl) != nullptr)
         return false;
     std::vector<uint8_t> theBytes((size_t)kWidth * kHeight * 4);
-    if (RenderImageToBuffer(md, &md->itsGraphics.itsCapabilities, true, true, &RenderFrame, kWidth,
-            kHeight, theBytes.data())
-        != nullptr)
+    if (RenderFrameToBuffer(md, gl, true, kWidth, kHeight, theBytes.data()) != nullptr)
         return false;
     // The GL's rows come bottom first.
     const QImage theImage =
@@ -70,6 +70,7 @@ int main(int argc, char **argv)
     }
     auto md = std::make_unique<ModelData>();
     SetUpModelData(md.get());
+    auto gl = std::make_unique<GraphicsDataGL>();
     PlaceMaze(md.get());
     const std::string theFolder = argv[1];
     const struct {
@@ -82,13 +83,13 @@ int main(int argc, char **argv)
     int theStatus = 0;
     for (const auto &p : thePictures) {
         const std::string thePath = theFolder + "/" + p.itsName;
-        if (WritePicture(md.get(), p.itsPalette, thePath)) {
+        if (WritePicture(md.get(), gl.get(), p.itsPalette, thePath)) {
             std::printf("wrote %s\n", thePath.c_str());
         } else {
             std::fprintf(stderr, "could not draw or write %s\n", thePath.c_str());
             theStatus = 1;
         }
     }
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
     return theStatus;
 }

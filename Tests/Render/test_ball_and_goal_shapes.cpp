@@ -74,19 +74,20 @@ protected:
     Picture CaptureSharp(uint32_t aWidth, uint32_t aHeight)
     {
         Picture thePicture;
-        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
         thePicture.itsWidth = aWidth;
         thePicture.itsHeight = aHeight;
         thePicture.itsBytes.assign((size_t)aWidth * aHeight * 4, 0xAB);
-        EXPECT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, false, true,
-                      &RenderFrame, aWidth, aHeight, thePicture.itsBytes.data()),
+        GameScene theScene = {md.get(), gl.get()};
+        EXPECT_EQ(RenderImageToBuffer(&theScene, &gl->itsCapabilities, false, true,
+                      &RenderGameScene, aWidth, aHeight, thePicture.itsBytes.data()),
             nullptr);
         return thePicture;
     }
     SceneCamera Camera(const Picture &aPicture) const
     {
         SceneCamera theCamera = {aPicture.itsWidth, aPicture.itsHeight, {}};
-        CopyMatrix4(theCamera.itsRotation, md->itsOrientationMatrix);
+        CopyMatrix4(theCamera.itsRotation, gl->itsOrientationMatrix);
         return theCamera;
     }
 };
@@ -126,7 +127,7 @@ TEST_F(ShapeTest, BallOutlineIsASphereAtItsPlaceAlongEachKindOfEdge)
         md->its4DShear = 0.3;
         md->itsSliderRadius = 0.3;
         md->itsOrientation = Normalized(-0.4, -0.5, -1.25, 0.15);
-        md->itsSlider = {SliderOnEdge, e.itsNode, e.itsDirection, 0.5f};
+        md->itsSlider = {SliderOnEdge, e.itsNode, e.itsDirection, {}, 0.5f};
 
         const uint32_t W = 1200, H = 1200;
         const Picture theBall = CaptureSharp(W, H);

@@ -19,7 +19,7 @@ struct StripCalls {
 StripCalls gCalls;
 ImageStrip gStrip;
 
-void RecordStrip(ModelData *, const ImageStrip *aStrip)
+void RecordStrip(void *, const ImageStrip *aStrip)
 {
     gStrip = aStrip != nullptr ? *aStrip : ImageStrip {0, 0, 0, 0};
     gCalls.itsStrips.push_back(gStrip);
@@ -27,7 +27,7 @@ void RecordStrip(ModelData *, const ImageStrip *aStrip)
 
 // Paints every row with its row number in the whole picture (from the strip
 // it was told), so that the buffer shows where each strip's rows went.
-ErrorText PaintRowNumbers(ModelData *, unsigned int aWidth, unsigned int aHeight)
+ErrorText PaintRowNumbers(void *, unsigned int aWidth, unsigned int aHeight)
 {
     gCalls.itsRenders.push_back({aWidth, aHeight});
     GLint theRenderbuffer = 0, theHeight = 0;
@@ -140,9 +140,8 @@ TEST_F(CaptureStripsTest, APictureUpToOneStripIsDrawnWhole)
     for (const auto &c : theCases) {
         gCalls = StripCalls {};
         std::vector<uint8_t> theBuffer((size_t)c.itsWidth * c.itsHeight * 4);
-        ASSERT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
-                      &PaintRowNumbers, c.itsWidth, c.itsHeight, theBuffer.data(), &RecordStrip,
-                      c.itsStripPixels),
+        ASSERT_EQ(RenderImageToBuffer(md.get(), &gl->itsCapabilities, true, true, &PaintRowNumbers,
+                      c.itsWidth, c.itsHeight, theBuffer.data(), &RecordStrip, c.itsStripPixels),
             nullptr);
         EXPECT_TRUE(gCalls.itsStrips.empty()) << c.itsWidth;
         ASSERT_EQ(gCalls.itsRenders.size(), 1u);
@@ -160,11 +159,12 @@ TEST_F(CaptureStripsTest, TheGamesSmallCaptureIsTheWholeFrameAsBefore)
     const Picture theWhole = Capture(300, 200);
     Picture theGames = theWhole;
     std::fill(theGames.itsBytes.begin(), theGames.itsBytes.end(), 0xAB);
-    ASSERT_EQ(RenderFrameToBuffer(md.get(), true, 300, 200, theGames.itsBytes.data()), nullptr);
+    ASSERT_EQ(
+        RenderFrameToBuffer(md.get(), gl.get(), true, 300, 200, theGames.itsBytes.data()), nullptr);
     EXPECT_TRUE(theGames.itsBytes == theWhole.itsBytes);
-    EXPECT_EQ(md->itsCaptureStrip.itsRowCount, 0u);
+    EXPECT_EQ(gl->itsCaptureStrip.itsRowCount, 0u);
     // A null buffer only checks the size, for the strips' picture as well.
-    EXPECT_EQ(RenderFrameToBuffer(md.get(), true, 4096, 4096, nullptr), nullptr);
+    EXPECT_EQ(RenderFrameToBuffer(md.get(), gl.get(), true, 4096, 4096, nullptr), nullptr);
 }
 
 TEST_F(CaptureStripsTest, TheGamesPictureTopRowFirstIsTheSamePictureTurnedOver)
@@ -179,9 +179,9 @@ TEST_F(CaptureStripsTest, TheGamesPictureTopRowFirstIsTheSamePictureTurnedOver)
         std::vector<uint8_t> theTopFirst((size_t)W * H * 4, 0xAB);
         ImageRows theOrder;
         theOrder.itsTopRowFirst = true;
-        ASSERT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
-                      &RenderFrame, W, H, theTopFirst.data(), &SetCaptureStrip, (uint64_t)W * 256,
-                      theOrder),
+        GameScene theScene = {md.get(), gl.get()};
+        ASSERT_EQ(RenderImageToBuffer(&theScene, &gl->itsCapabilities, true, true, &RenderGameScene,
+                      W, H, theTopFirst.data(), &SetGameSceneStrip, (uint64_t)W * 256, theOrder),
             nullptr);
         EXPECT_TRUE(theTopFirst == theTurned.itsBytes) << W << " x " << H;
     }
@@ -246,7 +246,7 @@ TEST_F(CaptureStripsTest, TheGamesPictureInStripsIsTheWholeFrameWithinTheBound)
             const uint32_t W = theSize.first, H = theSize.second;
             const Picture theWhole = Capture(W, H);
             const Picture theStrips = Capture(W, H, (uint64_t)W * 512);
-            EXPECT_EQ(md->itsCaptureStrip.itsRowCount, 0u);
+            EXPECT_EQ(gl->itsCaptureStrip.itsRowCount, 0u);
             const Difference d = Compare(theWhole, theStrips);
             const double thePixels = (double)W * H;
             EXPECT_LE((double)d.itsPixels, kMostDifferingShare * thePixels);

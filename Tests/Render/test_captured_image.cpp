@@ -54,7 +54,7 @@ TEST_F(CapturedImage, IsTopRowFirst)
     md->itsSimulation = SimulationNone;
     md->itsNodeRadius = md->itsTrackRadius = md->itsGoalSize = 0;
     md->itsSliderRadius = 0.2;
-    md->itsSlider = {SliderAtNode, {0, 1, 0, 0}, 0, 0.0f};
+    md->itsSlider = {SliderAtNode, {0, 1, 0, 0}, 0, {}, 0.0f};
     md->itsRedrawNeeded = true;
     SetIdentity(theCamera.itsRotation);
     const std::vector<SceneShape> theScene = MazeScene(md);

@@ -73,33 +73,35 @@ TEST(FrameMatrices, MazePlacementAndOrientation)
 {
     std::unique_ptr<ModelData> md(new ModelData);
     SetUpModelData(md.get());
+    auto gl = std::make_unique<GraphicsDataGL>();
     md->itsOrientation = {0.0, 0.0, 1.0, 0.0};  // half turn about x
     md->itsMazeSize = 3;
-    SetUpFrameMatrices(md.get(), 800, 800);
+    SetUpFrameMatrices(md.get(), gl.get(), 800, 800);
 
     Vector4 theCorner = {2, 0, 1, 1}, theFramePoint;
-    RowVectorTimesMatrix(&theCorner, md->itsViewPlacement, &theFramePoint);
+    RowVectorTimesMatrix(&theCorner, gl->itsViewPlacement, &theFramePoint);
     EXPECT_DOUBLE_EQ(theFramePoint.x, 1.0);
     EXPECT_DOUBLE_EQ(theFramePoint.y, -1.0);
     EXPECT_DOUBLE_EQ(theFramePoint.z, 0.0);
     EXPECT_DOUBLE_EQ(theFramePoint.w, 1.0);
 
     // A half turn about x flips y and z.
-    EXPECT_NEAR(md->itsOrientationMatrix[1][1], -1.0, 1e-12);
-    EXPECT_NEAR(md->itsOrientationMatrix[2][2], -1.0, 1e-12);
-    EXPECT_NEAR(md->itsOrientationMatrix[0][0], 1.0, 1e-12);
+    EXPECT_NEAR(gl->itsOrientationMatrix[1][1], -1.0, 1e-12);
+    EXPECT_NEAR(gl->itsOrientationMatrix[2][2], -1.0, 1e-12);
+    EXPECT_NEAR(gl->itsOrientationMatrix[0][0], 1.0, 1e-12);
 }
 
 TEST(FrameMatrices, WithoutAMazeOnlyTheProjectionIsWritten)
 {
     std::unique_ptr<ModelData> md(new ModelData);
     SetUpModelData(md.get());
-    md->itsViewPlacement[0][0] = 7.0;
-    md->itsOrientationMatrix[0][0] = 7.0;
-    SetUpFrameMatrices(md.get(), 600, 400);
-    EXPECT_DOUBLE_EQ(md->itsViewPlacement[0][0], 7.0);
-    EXPECT_DOUBLE_EQ(md->itsOrientationMatrix[0][0], 7.0);
-    EXPECT_DOUBLE_EQ(md->itsProjection[3][3], 6.0);
+    auto gl = std::make_unique<GraphicsDataGL>();
+    gl->itsViewPlacement[0][0] = 7.0;
+    gl->itsOrientationMatrix[0][0] = 7.0;
+    SetUpFrameMatrices(md.get(), gl.get(), 600, 400);
+    EXPECT_DOUBLE_EQ(gl->itsViewPlacement[0][0], 7.0);
+    EXPECT_DOUBLE_EQ(gl->itsOrientationMatrix[0][0], 7.0);
+    EXPECT_DOUBLE_EQ(gl->itsProjection[3][3], 6.0);
 }
 
 }  // namespace

@@ -28,10 +28,11 @@ protected:
     }
     void TearDown() override
     {
-        ShutDownGraphics(md.get());
+        ShutDownGraphics(gl.get());
         SetGLStringSource(nullptr);
     }
     std::unique_ptr<ModelData> md;
+    std::unique_ptr<GraphicsDataGL> gl = std::make_unique<GraphicsDataGL>();  // beside the context
 };
 
 // A copy of the shipped shaders that a test may break, used as the resource
@@ -105,8 +106,8 @@ void ExpectNothingBeyondCapabilities(const GraphicsDataGL &g)
 
 TEST_F(GraphicsTest, EveryStageMakesItsObjects)
 {
-    ASSERT_EQ(Text(SetUpGraphicsAsNeeded(md.get())), u"(null)");
-    const GraphicsDataGL &g = md->itsGraphics;
+    ASSERT_EQ(Text(SetUpGraphicsAsNeeded(md.get(), gl.get())), u"(null)");
+    const GraphicsDataGL &g = *gl;
     EXPECT_TRUE(g.itsCapabilitiesReady && g.itsProgramsReady && g.itsTextureReady
         && g.itsBuffersReady && g.itsVertexArraysReady);
     EXPECT_TRUE(g.itsCapabilities.itsMultisamplingAvailable);
@@ -198,10 +199,10 @@ TEST_F(GraphicsTest, EveryStageMakesItsObjects)
 
 TEST_F(GraphicsTest, ASecondCallCreatesNothing)
 {
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    const GraphicsDataGL theFirst = md->itsGraphics;
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    EXPECT_EQ(std::memcmp(&theFirst, &md->itsGraphics, sizeof theFirst), 0);
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    const GraphicsDataGL theFirst = *gl;
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    EXPECT_EQ(std::memcmp(&theFirst, gl.get(), sizeof theFirst), 0);
     // No name was handed out meanwhile: the next one is fresh.
     GLuint theProbe = 0;
     glGenBuffers(1, &theProbe);
@@ -213,24 +214,23 @@ TEST_F(GraphicsTest, ASecondCallCreatesNothing)
 
 TEST_F(GraphicsTest, NewBuffersBringNewVertexArraysButKeepTheRest)
 {
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    const GLuint thePrograms[2] = {
-        md->itsGraphics.itsHueBlendProgram, md->itsGraphics.itsColorProgram};
-    const GLuint theTexture = md->itsGraphics.itsHueTexture;
-    md->itsGraphics.itsBuffersReady = false;
-    md->itsGraphics.itsVertexArraysReady = true;
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    EXPECT_TRUE(md->itsGraphics.itsVertexArraysReady);
-    EXPECT_EQ(md->itsGraphics.itsHueBlendProgram, thePrograms[0]);
-    EXPECT_EQ(md->itsGraphics.itsColorProgram, thePrograms[1]);
-    EXPECT_EQ(md->itsGraphics.itsHueTexture, theTexture);
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    const GLuint thePrograms[2] = {gl->itsHueBlendProgram, gl->itsColorProgram};
+    const GLuint theTexture = gl->itsHueTexture;
+    gl->itsBuffersReady = false;
+    gl->itsVertexArraysReady = true;
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    EXPECT_TRUE(gl->itsVertexArraysReady);
+    EXPECT_EQ(gl->itsHueBlendProgram, thePrograms[0]);
+    EXPECT_EQ(gl->itsColorProgram, thePrograms[1]);
+    EXPECT_EQ(gl->itsHueTexture, theTexture);
     // The arrays must refer to the new ball buffer, not the deleted one.
     GLint theBound = 0;
-    glBindVertexArray(md->itsGraphics.itsVertexArrays.itsBall);
+    glBindVertexArray(gl->itsVertexArrays.itsBall);
     glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &theBound);
     glBindVertexArray(0);
-    EXPECT_EQ((GLuint)theBound, md->itsGraphics.itsVertexBuffers.itsBall);
-    EXPECT_TRUE(glIsBuffer(md->itsGraphics.itsVertexBuffers.itsBall));
+    EXPECT_EQ((GLuint)theBound, gl->itsVertexBuffers.itsBall);
+    EXPECT_TRUE(glIsBuffer(gl->itsVertexBuffers.itsBall));
 }
 
 const char *gFakeVersion = nullptr;
@@ -244,19 +244,19 @@ const char *FakeVersionString(GLenum)
 TEST_F(GraphicsTest, OnlyAFirstFrameWithoutAMazeDefersTheSetUpAndAsksForTheNext)
 {
     md->itsRedrawNeeded = false;
-    EXPECT_TRUE(CanDeferGraphicsSetUp(md.get()));
+    EXPECT_TRUE(CanDeferGraphicsSetUp(md.get(), gl.get()));
     EXPECT_TRUE(md->itsRedrawNeeded);
     EXPECT_TRUE(SimulationWantsUpdates(md.get()));
 
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
     md->itsRedrawNeeded = false;
-    EXPECT_FALSE(CanDeferGraphicsSetUp(md.get()));
+    EXPECT_FALSE(CanDeferGraphicsSetUp(md.get(), gl.get()));
     EXPECT_FALSE(md->itsRedrawNeeded);
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
 
     ResetMaze(md.get(), 2);
     md->itsRedrawNeeded = false;
-    EXPECT_FALSE(CanDeferGraphicsSetUp(md.get()));
+    EXPECT_FALSE(CanDeferGraphicsSetUp(md.get(), gl.get()));
     EXPECT_FALSE(md->itsRedrawNeeded);
 }
 
@@ -265,18 +265,18 @@ TEST_F(GraphicsTest, VersionCheckRefusesAnythingBelow33)
     SetGLStringSource(FakeVersionString);
     for (const char *theVersion : {"3.2", "abc", "2.1 Mesa", "", "3"}) {
         gFakeVersion = theVersion;
-        EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get())),
+        EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get(), gl.get())),
             u"OpenGL 3.3 not found.  (This should never happen on Mac OS X 10.9 or later.)")
             << theVersion;
-        EXPECT_FALSE(md->itsGraphics.itsCapabilitiesReady);
-        EXPECT_FALSE(md->itsGraphics.itsCapabilities.itsMultisamplingAvailable);
-        ExpectNothingBeyondCapabilities(md->itsGraphics);
+        EXPECT_FALSE(gl->itsCapabilitiesReady);
+        EXPECT_FALSE(gl->itsCapabilities.itsMultisamplingAvailable);
+        ExpectNothingBeyondCapabilities(*gl);
     }
     for (const char *theVersion : {"3.3", "4.1 Mesa", "4.6.0 NVIDIA"}) {
         gFakeVersion = theVersion;
-        EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get())), u"(null)") << theVersion;
-        EXPECT_TRUE(md->itsGraphics.itsVertexArraysReady);
-        ShutDownGraphics(md.get());
+        EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get(), gl.get())), u"(null)") << theVersion;
+        EXPECT_TRUE(gl->itsVertexArraysReady);
+        ShutDownGraphics(gl.get());
     }
 }
 
@@ -285,61 +285,62 @@ TEST_F(GraphicsTest, CompilerLogOfABrokenVertexShader)
     ShaderFolder theFolder;
     theFolder.write(
         "Kesmor-HueBlend.vs", "in vec4 atrPosition;\nvoid main() { gl_Position = ; }\n");
-    ErrorText theError = SetUpGraphicsAsNeeded(md.get());
+    ErrorText theError = SetUpGraphicsAsNeeded(md.get(), gl.get());
     ASSERT_NE(theError, nullptr);
     const std::string theLog = Narrow(theError);
     EXPECT_NE(theLog.find("error"), std::string::npos) << theLog;
     // The body follows the two prefix lines: its second line is line 4.
     EXPECT_NE(theLog.find(":4("), std::string::npos) << theLog;
-    EXPECT_TRUE(md->itsGraphics.itsCapabilitiesReady);
-    ExpectNothingBeyondCapabilities(md->itsGraphics);
+    EXPECT_TRUE(gl->itsCapabilitiesReady);
+    ExpectNothingBeyondCapabilities(*gl);
 }
 
 TEST_F(GraphicsTest, CompilerLogOfABrokenFragmentShaderAndTheLinkerLog)
 {
     ShaderFolder theFolder;
     theFolder.write("Kesmor-Color.fs", "void main() { gl_FragColor = vec4(1.0) }\n");
-    std::string theLog = Narrow(SetUpGraphicsAsNeeded(md.get()));
+    std::string theLog = Narrow(SetUpGraphicsAsNeeded(md.get(), gl.get()));
     EXPECT_NE(theLog.find("error"), std::string::npos) << theLog;
-    EXPECT_EQ(md->itsGraphics.itsColorProgram, 0u);
-    EXPECT_FALSE(md->itsGraphics.itsProgramsReady);
+    EXPECT_EQ(gl->itsColorProgram, 0u);
+    EXPECT_FALSE(gl->itsProgramsReady);
 
     // Compiles, but has nothing for the linker to start from.
     theFolder.write("Kesmor-Color.fs", "void notMain() { gl_FragColor = vec4(1.0); }\n");
-    theLog = Narrow(SetUpGraphicsAsNeeded(md.get()));
+    theLog = Narrow(SetUpGraphicsAsNeeded(md.get(), gl.get()));
     EXPECT_NE(theLog.find("main"), std::string::npos) << theLog;
-    EXPECT_EQ(md->itsGraphics.itsColorProgram, 0u);
-    EXPECT_FALSE(md->itsGraphics.itsProgramsReady);
+    EXPECT_EQ(gl->itsColorProgram, 0u);
+    EXPECT_FALSE(gl->itsProgramsReady);
 
     // Mended, the next call makes both programs.
     theFolder.write("Kesmor-Color.fs", "void main() { gl_FragColor = vec4(1.0); }\n");
-    EXPECT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    EXPECT_TRUE(md->itsGraphics.itsProgramsReady);
+    EXPECT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    EXPECT_TRUE(gl->itsProgramsReady);
 }
 
 TEST_F(GraphicsTest, MissingOrEmptyShaderFilesPassOnTheReadersMessage)
 {
     ShaderFolder theFolder;
     theFolder.remove("Kesmor-Color.fs");
-    EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get())),
+    EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get(), gl.get())),
         u"Couldn't get file contents as NSData in GetPathContents()");
-    EXPECT_EQ(md->itsGraphics.itsColorProgram, 0u);
-    EXPECT_FALSE(md->itsGraphics.itsProgramsReady);
+    EXPECT_EQ(gl->itsColorProgram, 0u);
+    EXPECT_FALSE(gl->itsProgramsReady);
 
     theFolder.write("Kesmor-HueBlend.vs", "");
-    EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get())), u"File contains 0 bytes in GetPathContents()");
-    EXPECT_EQ(md->itsGraphics.itsHueBlendProgram, 0u);
+    EXPECT_EQ(Text(SetUpGraphicsAsNeeded(md.get(), gl.get())),
+        u"File contains 0 bytes in GetPathContents()");
+    EXPECT_EQ(gl->itsHueBlendProgram, 0u);
 }
 
 TEST_F(GraphicsTest, ShutDownDeletesEverythingAndMayBeRepeated)
 {
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    const GraphicsDataGL theMade = md->itsGraphics;
-    ShutDownGraphics(md.get());
-    EXPECT_FALSE(md->itsGraphics.itsCapabilitiesReady);
-    EXPECT_FALSE(md->itsGraphics.itsCapabilities.itsMultisamplingAvailable);
-    EXPECT_FALSE(md->itsGraphics.itsCapabilities.itsAnisotropicFilteringAvailable);
-    ExpectNothingBeyondCapabilities(md->itsGraphics);
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    const GraphicsDataGL theMade = *gl;
+    ShutDownGraphics(gl.get());
+    EXPECT_FALSE(gl->itsCapabilitiesReady);
+    EXPECT_FALSE(gl->itsCapabilities.itsMultisamplingAvailable);
+    EXPECT_FALSE(gl->itsCapabilities.itsAnisotropicFilteringAvailable);
+    ExpectNothingBeyondCapabilities(*gl);
     EXPECT_FALSE(glIsProgram(theMade.itsHueBlendProgram));
     EXPECT_FALSE(glIsProgram(theMade.itsColorProgram));
     EXPECT_FALSE(glIsTexture(theMade.itsHueTexture));
@@ -349,7 +350,7 @@ TEST_F(GraphicsTest, ShutDownDeletesEverythingAndMayBeRepeated)
     const VertexArraysGL &a = theMade.itsVertexArrays;
     for (GLuint theName : {a.itsBall, a.itsTube, a.itsTubeWithWeights, a.itsSquare, a.itsGoal})
         EXPECT_FALSE(glIsVertexArray(theName));
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

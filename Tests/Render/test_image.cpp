@@ -2,6 +2,7 @@
 // Off-screen images: the size limits and their message, both framebuffer
 // paths, what the render function gets, and the binding put back.
 #include "GLTest.h"
+#include "KesmorCapture.h"
 #include "KesmorGraphics.h"
 #include "KesmorMaze.h"
 #include "KesmorRender.h"
@@ -34,7 +35,7 @@ GLint AttachmentSize(GLenum anAttachment, GLenum aParameter)
 
 // Clears the lower half to one colour and the upper half to another, raises
 // a GL error and reports a failure, which the capture must both ignore.
-ErrorText RecordAndPaint(ModelData *, unsigned int aWidth, unsigned int aHeight)
+ErrorText RecordAndPaint(void *, unsigned int aWidth, unsigned int aHeight)
 {
     gCall.itsCount++;
     gCall.itsWidth = aWidth;
@@ -93,6 +94,7 @@ protected:
     }
 
     std::unique_ptr<ModelData> md;
+    std::unique_ptr<GraphicsDataGL> gl = std::make_unique<GraphicsDataGL>();  // beside the context
     GLint itsLimit = 0, itsMaxSamples = 0;
 };
 
@@ -188,22 +190,20 @@ TEST_F(ImageTest, CapturingAFrameLeavesTheScreenAsItWas)
 {
     srandom(4);
     ResetMaze(md.get(), 3);
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
     ScreenFramebuffer theScreen(16, 16);
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
     std::vector<uint8_t> theBuffer(200 * 100 * 4);
-    EXPECT_EQ(RenderImageToBuffer(md.get(), &md->itsGraphics.itsCapabilities, true, true,
-                  &RenderFrame, 200, 100, theBuffer.data()),
-        nullptr);
+    EXPECT_EQ(RenderFrameToBuffer(md.get(), gl.get(), true, 200, 100, theBuffer.data()), nullptr);
     EXPECT_EQ((GLuint)BoundFramebuffer(), theScreen.name());
     const std::vector<uint8_t> theScreenPixels = theScreen.readPixels();
     EXPECT_TRUE(theScreenPixels[0] == 0 && theScreenPixels[1] == 255 && theScreenPixels[3] == 255);
     // The corner of a wide capture is outside the box: transparent.
     for (int c = 0; c < 4; c++)
         EXPECT_EQ(theBuffer[c], 0);
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
 }
 
 }  // namespace

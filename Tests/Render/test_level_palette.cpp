@@ -279,25 +279,29 @@ TEST(LevelPalette, SettingItAsksForANewTextureAndFrame)
 {
     auto md = std::make_unique<ModelData>();
     SetUpModelData(md.get());
+    auto gl = std::make_unique<GraphicsDataGL>();
     EXPECT_EQ(md->itsLevelPalette, LevelPaletteHues);
-    md->itsGraphics.itsTextureReady = true;
+    EXPECT_FALSE(HueTextureIsCurrent(md.get(), gl.get()));  // none made yet
+    gl->itsTextureReady = true;  // as the set-up leaves it
+    gl->itsHueTexturePalette = LevelPaletteHues;
+    EXPECT_TRUE(HueTextureIsCurrent(md.get(), gl.get()));
     md->itsRedrawNeeded = false;
 
     SetLevelPalette(md.get(), LevelPaletteColourBlind);
     EXPECT_EQ(md->itsLevelPalette, LevelPaletteColourBlind);
-    EXPECT_FALSE(md->itsGraphics.itsTextureReady);
+    EXPECT_FALSE(HueTextureIsCurrent(md.get(), gl.get()));
     EXPECT_TRUE(md->itsRedrawNeeded);
 
     // The same choice again changes nothing.
-    md->itsGraphics.itsTextureReady = true;
+    gl->itsHueTexturePalette = LevelPaletteColourBlind;
     md->itsRedrawNeeded = false;
     SetLevelPalette(md.get(), LevelPaletteColourBlind);
-    EXPECT_TRUE(md->itsGraphics.itsTextureReady);
+    EXPECT_TRUE(HueTextureIsCurrent(md.get(), gl.get()));
     EXPECT_FALSE(md->itsRedrawNeeded);
 
     SetLevelPalette(md.get(), LevelPaletteHues);
     EXPECT_EQ(md->itsLevelPalette, LevelPaletteHues);
-    EXPECT_FALSE(md->itsGraphics.itsTextureReady);
+    EXPECT_FALSE(HueTextureIsCurrent(md.get(), gl.get()));
     EXPECT_TRUE(md->itsRedrawNeeded);
 }
 

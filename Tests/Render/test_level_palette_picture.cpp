@@ -40,15 +40,14 @@ std::vector<uint8_t> HueTextureImage(LevelPalette aPalette)
 
 TEST_F(PictureTest, ChoosingAPaletteRemakesTheHueTextureBeforeTheNextFrame)
 {
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-    EXPECT_EQ(HueTextureLevel0(md->itsGraphics.itsHueTexture), HueTextureImage(LevelPaletteHues));
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+    EXPECT_EQ(HueTextureLevel0(gl->itsHueTexture), HueTextureImage(LevelPaletteHues));
 
     for (LevelPalette thePalette : {LevelPaletteColourBlind, LevelPaletteHues}) {
         SetLevelPalette(md.get(), thePalette);
-        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
-        EXPECT_TRUE(md->itsGraphics.itsTextureReady);
-        EXPECT_EQ(HueTextureLevel0(md->itsGraphics.itsHueTexture), HueTextureImage(thePalette))
-            << thePalette;
+        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+        EXPECT_TRUE(gl->itsTextureReady);
+        EXPECT_EQ(HueTextureLevel0(gl->itsHueTexture), HueTextureImage(thePalette)) << thePalette;
     }
     EXPECT_NE(HueTextureImage(LevelPaletteHues), HueTextureImage(LevelPaletteColourBlind));
 }
@@ -112,7 +111,7 @@ TEST_F(PictureTest, ColourBlindBallAndGoalTakeTheirLevelsColours)
 {
     MakeMaze(3, 21);
     SetLevelPalette(md.get(), LevelPaletteColourBlind);
-    md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+    md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
     md->itsGoal = {2, 2, 0, 2};
     Picture p = Capture(900, 900);
     // The ball: a pale dark blue, bluer than it is red.

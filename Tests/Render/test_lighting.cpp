@@ -8,6 +8,7 @@
 #include "RenderedPicture.h"
 #include "SceneRays.h"
 
+#include "KesmorFrameUniforms.h"
 #include "KesmorMeshes.h"
 #include "KesmorWindowFrame.h"
 #include "TemporaryResources.h"
@@ -53,7 +54,7 @@ protected:
         md->itsNodeRadius = 0.11;
         md->itsTrackRadius = 0.1;
         md->itsSliderRadius = 0.25;
-        md->itsSlider = {SliderAtNode, {0, 2, 1, 1}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 2, 1, 1}, 0, {}, 0.0f};
         md->itsGoal = {2, 0, 2, 0};
         md->itsOrientation = anOrientation;
     }
@@ -62,13 +63,13 @@ protected:
     // full detail: the light frame, at the same orientation.
     Picture LightFrame(uint32_t aWidth, uint32_t aHeight)
     {
-        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+        EXPECT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
         ScreenFramebuffer theWindow((GLsizei)aWidth, (GLsizei)aHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
         md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied
         for (int i = 0; i < 4; i++)
-            EXPECT_EQ(RenderWindowFrame(md.get(), aWidth, aHeight, 0.5, 60.0, true), nullptr);
-        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+            EXPECT_EQ(RenderWindowFrame(md.get(), gl.get(), aWidth, aHeight, 0.5, 60.0, true), nullptr);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
         md->itsAngularVelocity = {0, 0, 0};
         return Picture {aWidth, aHeight, theWindow.readPixels()};
     }
@@ -81,7 +82,7 @@ protected:
     {
         const int W = (int)aFull.itsWidth, H = (int)aFull.itsHeight;
         SceneCamera theCamera = {aFull.itsWidth, aFull.itsHeight, {}};
-        CopyMatrix4(theCamera.itsRotation, md->itsOrientationMatrix);
+        CopyMatrix4(theCamera.itsRotation, gl->itsOrientationMatrix);
         const std::vector<SceneShape> theShapes = MazeScene(md.get());
         int theWorst = 0;
         *aCount = 0;
@@ -113,7 +114,7 @@ protected:
     std::vector<LightVerdict> Judge(const Picture &aPicture, int aMargin = 3)
     {
         SceneCamera theCamera = {aPicture.itsWidth, aPicture.itsHeight, {}};
-        CopyMatrix4(theCamera.itsRotation, md->itsOrientationMatrix);
+        CopyMatrix4(theCamera.itsRotation, gl->itsOrientationMatrix);
         return JudgeLitPixels(aPicture, theCamera, MazeScene(md.get()), aMargin, 2, kSceneGroups,
             [](const SceneShape &s, const SceneHit &) { return s.itsGroup; });
     }
@@ -206,7 +207,7 @@ TEST_F(LightingTest, TheLightProgramsServeOnlyTheMovingPicture)
     MakeSparseMaze(Normalized(0.35, -0.6, -0.1, 0.35));
     const Picture theBefore = Capture(300, 300);
     LightFrame(300, 300);
-    const GraphicsDataGL *g = &md->itsGraphics;
+    const GraphicsDataGL *g = gl.get();
     const UniformLocationsGL *L = nullptr;
     for (int k = 0; k < kFrameProgramCount; k++) {
         EXPECT_NE(g->itsLightPrograms[k].itsProgram, 0u) << k;
@@ -229,7 +230,7 @@ TEST_F(LightingTest, WithoutItsShadersTheMovingPictureDrawsWithTheFullPrograms)
         TemporaryResources theEmptyFolder;
         p = LightFrame(300, 300);
     }
-    for (const LightProgramGL &theProgram : md->itsGraphics.itsLightPrograms)
+    for (const LightProgramGL &theProgram : gl->itsLightPrograms)
         EXPECT_EQ(theProgram.itsProgram, 0u);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     int theWallPixels = 0;
@@ -276,7 +277,7 @@ TEST_F(LightingTest, TheLightProgramsGiveTheFullProgramsLightOnTheSameMesh)
 {
     MakeSparseMaze(Normalized(0.35, -0.6, -0.1, 0.35));
     LightFrame(64, 64);
-    const GraphicsDataGL *g = &md->itsGraphics;
+    const GraphicsDataGL *g = gl.get();
     struct {
         FrameProgram itsKind;
         GLuint itsFull;

@@ -150,7 +150,7 @@ protected:
     {
         PictureTest::SetUp();
         MakeMaze(3, 21);
-        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, 0.0f};
+        md->itsSlider = {SliderAtNode, {0, 0, 0, 0}, 0, {}, 0.0f};
         md->itsGoal = {2, 2, 0, 1};
     }
     // A point on the right bar of the goal's front frame; its hole would
@@ -202,7 +202,7 @@ TEST_F(GoalAndBallTest, BallIsAPaleHueThatPulsesToWhite)
 
     // Halfway along a w edge the ball takes the hue halfway between the levels.
     md->itsSimulation = SimulationNone;
-    md->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 3, 0.5f};
+    md->itsSlider = {SliderOnEdge, {0, 0, 0, 0}, 3, {}, 0.5f};
     md->itsNodes[0][0][0][0].itsOutbound[3] = true;
     md->itsNodes[0][0][0][1].itsInbound[3] = true;
     Picture p = Capture(600, 600);
@@ -215,20 +215,20 @@ TEST_F(GoalAndBallTest, BallIsAPaleHueThatPulsesToWhite)
 TEST_F(PictureTest, EmptyOrIncompleteFramebuffersDrawNothingAndReportNothing)
 {
     MakeMaze(2, 3);
-    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+    ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
 
     ScreenFramebuffer theScreen(32, 32);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_EQ(RenderFrame(md.get(), 0, 0), nullptr);
-    EXPECT_DOUBLE_EQ(md->itsProjection[0][0], 2.0);  // hw = 0.5, d = 1
+    EXPECT_EQ(RenderFrame(md.get(), gl.get(), 0, 0), nullptr);
+    EXPECT_DOUBLE_EQ(gl->itsProjection[0][0], 2.0);  // hw = 0.5, d = 1
     for (uint8_t theByte : theScreen.readPixels())
         ASSERT_EQ(theByte, 0);  // cleared, and nothing drawn in an empty viewport
 
     GLuint theIncomplete = 0;
     glGenFramebuffers(1, &theIncomplete);
     glBindFramebuffer(GL_FRAMEBUFFER, theIncomplete);
-    EXPECT_EQ(RenderFrame(md.get(), 32, 32), nullptr);
+    EXPECT_EQ(RenderFrame(md.get(), gl.get(), 32, 32), nullptr);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     glDeleteFramebuffers(1, &theIncomplete);
 }
@@ -238,7 +238,7 @@ TEST_F(PictureTest, DrawingErrorsComeBackAsText)
     MakeMaze(2, 3);
     ScreenFramebuffer theScreen(16, 16);
     // Without the set-up the programs are 0, which names no program.
-    ErrorText theError = RenderFrame(md.get(), 16, 16);
+    ErrorText theError = RenderFrame(md.get(), gl.get(), 16, 16);
     ASSERT_NE(theError, nullptr);
     EXPECT_EQ(std::u16string(theError), u"GL_INVALID_VALUE:  Numeric argument out of range.");
     while (glGetError() != GL_NO_ERROR) { }

@@ -16,7 +16,7 @@ namespace {
 TEST(MazeDrawing, SizeOneIsAnAssertionAndSizeZeroDrawsNothing)
 {
     struct {
-        void (*itsDraw)(ModelData *);
+        void (*itsDraw)(const DrawnState *, GraphicsDataGL *);
         const char *itsFunction;
     } const theCases[] = {
         {DrawTracks, "DrawTracks"}, {DrawSlider, "DrawSlider"}, {DrawGoal, "DrawGoal"}};
@@ -27,10 +27,11 @@ TEST(MazeDrawing, SizeOneIsAnAssertionAndSizeZeroDrawsNothing)
                     _exit(3);
                 std::unique_ptr<ModelData> md(new ModelData);
                 SetUpModelData(md.get());
-                if (SetUpGraphicsAsNeeded(md.get()) != nullptr)
+                auto gl = std::make_unique<GraphicsDataGL>();
+                if (SetUpGraphicsAsNeeded(md.get(), gl.get()) != nullptr)
                     _exit(4);
                 md->itsMazeSize = n;
-                c.itsDraw(md.get());
+                c.itsDraw(md.get(), gl.get());
                 _exit(glGetError() == GL_NO_ERROR ? 0 : 5);
             });
             ASSERT_TRUE(theResult.itsExited);

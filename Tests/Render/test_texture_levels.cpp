@@ -144,10 +144,10 @@ TEST_F(TextureLevelsTest, TheGamesPictureIsTheSameAsWithTheGLsLevels)
         md->itsOrientation = {c.itsOrientation.a / n, c.itsOrientation.b / n,
             c.itsOrientation.c / n, c.itsOrientation.d / n};
         const Picture theOurs = Capture(c.itsSide, c.itsSide);
-        RegenerateLevelsByGL(md->itsGraphics.itsHueTexture);
+        RegenerateLevelsByGL(gl->itsHueTexture);
         const Picture theGLs = Capture(c.itsSide, c.itsSide);
         EXPECT_EQ(DifferingBytes(theOurs.itsBytes, theGLs.itsBytes), 0u);
-        ShutDownGraphics(md.get());
+        ShutDownGraphics(gl.get());
     }
 }
 

@@ -5,6 +5,7 @@
 // hint and the blink in the window's frames only, and gone when they end.
 #include "RenderedPicture.h"
 
+#include "KesmorFrameUniforms.h"
 #include "KesmorHighlights.h"
 #include "KesmorSimulation.h"
 #include "KesmorWindowFrame.h"
@@ -47,10 +48,10 @@ public:
         glDeleteRenderbuffers(2, itsRenderbuffers);
         glDeleteFramebuffers(1, &itsFramebuffer);
     }
-    std::vector<uint8_t> draw(ModelData *md, const ScreenFramebuffer &aResolved)
+    std::vector<uint8_t> draw(ModelData *md, GraphicsDataGL *gl, const ScreenFramebuffer &aResolved)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, itsFramebuffer);
-        EXPECT_EQ(RenderFrame(md, W, H), nullptr);
+        EXPECT_EQ(RenderFrame(md, gl, W, H), nullptr);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, itsFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aResolved.name());
         glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -67,7 +68,7 @@ protected:
     void SetUp() override
     {
         PictureTest::SetUp();
-        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get()), nullptr);
+        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
         itsWindow.reset(new ScreenFramebuffer(W, H));
         itsResolved.reset(new ScreenFramebuffer(W, H));
         itsReference.reset(new ReferenceTarget);
@@ -104,7 +105,8 @@ protected:
     {
         glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
         EXPECT_EQ(
-            RenderWindowFrame(md.get(), W, H, aLastFrameSeconds, kRate, aMultisampling), nullptr);
+            RenderWindowFrame(md.get(), gl.get(), W, H, aLastFrameSeconds, kRate, aMultisampling),
+            nullptr);
         ExpectStateLeftForTheWindow();
         return itsWindow->readPixels();
     }
@@ -112,9 +114,9 @@ protected:
     // The full picture as the window's frames draw it, highlights and all.
     std::vector<uint8_t> ReferenceWithHighlights()
     {
-        md->itsGraphics.itsWindowBuffers.itsHighlightsShown = true;
+        gl->itsWindowBuffers.itsHighlightsShown = true;
         std::vector<uint8_t> thePixels = Reference();
-        md->itsGraphics.itsWindowBuffers.itsHighlightsShown = false;
+        gl->itsWindowBuffers.itsHighlightsShown = false;
         return thePixels;
     }
 
@@ -122,7 +124,7 @@ protected:
     // time, as the window's kept ball squares have it.
     std::vector<uint8_t> ReferenceAtPulseStep(bool aHighlightsShown = false)
     {
-        WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+        WindowBuffersGL &b = gl->itsWindowBuffers;
         const double f = (std::cos(32.0 * md->itsSimulationElapsedTime) + 1.0) / 2.0;
         b.itsPulseStepChosen = true;
         b.itsPulseStep = (int32_t)std::lround(f * kPulseSteps);
@@ -133,7 +135,7 @@ protected:
 
     std::vector<uint8_t> Reference()
     {
-        std::vector<uint8_t> thePixels = itsReference->draw(md.get(), *itsResolved);
+        std::vector<uint8_t> thePixels = itsReference->draw(md.get(), gl.get(), *itsResolved);
         glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
         return thePixels;
     }
@@ -149,8 +151,8 @@ protected:
         EXPECT_EQ((GLuint)theRead, itsWindow->name());
         EXPECT_EQ(theDepthFunc, GL_LESS);
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-        EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsLightMeshes);
-        EXPECT_FALSE(md->itsGraphics.itsWindowBuffers.itsHighlightsShown);
+        EXPECT_FALSE(gl->itsWindowBuffers.itsLightMeshes);
+        EXPECT_FALSE(gl->itsWindowBuffers.itsHighlightsShown);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 
@@ -159,7 +161,7 @@ protected:
     {
         for (int i = 0; i < 3; i++) {
             WindowFrame(aSeconds);
-            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+            ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
         }
     }
 
@@ -180,7 +182,7 @@ TEST_F(WindowFrameTest, AtRestTheWindowShowsTheMultisampledPictureByteForByte)
     for (unsigned int theScene = 0; theScene < 300; theScene++) {
         MakeScene(theScene);
         const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << theScene;
+        ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull) << theScene;
         ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u) << "scene " << theScene;
     }
 }
@@ -193,7 +195,7 @@ TEST_F(WindowFrameTest, MovingOverBudgetDrawsLightAndTheFrameAtRestIsFullAgain)
     md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied: the same orientation
     md->itsRedrawNeeded = false;
     const std::vector<uint8_t> theLight = WindowFrame(kSlow);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     EXPECT_TRUE(md->itsRedrawNeeded) << "the frame at rest must follow";
     // Lighter meshes, no antialiasing: the silhouettes move, a little.
     const size_t theChanged = DifferentBytes(theLight, theFull);
@@ -202,23 +204,23 @@ TEST_F(WindowFrameTest, MovingOverBudgetDrawsLightAndTheFrameAtRestIsFullAgain)
 
     // Still moving, and a light frame was fast: still light.
     WindowFrame(kFast);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
 
     md->itsAngularVelocity = {0, 0, 0};
     EXPECT_EQ(DifferentBytes(WindowFrame(kFast), theFull), 0u);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
 }
 
 TEST_F(WindowFrameTest, ADragIsAMotionAsWellAsASpin)
 {
     MakeScene(5);
     FullFramesTaking(kSlow);
-    md->itsDragInProgress = true;
+    md->itsGestures.itsDragInProgress = true;
     WindowFrame(kSlow);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
-    md->itsDragInProgress = false;
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
+    md->itsGestures.itsDragInProgress = false;
     WindowFrame(kSlow);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
 }
 
 TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
@@ -228,7 +230,7 @@ TEST_F(WindowFrameTest, ARendererThatKeepsThePaceStaysAtFullDetailWhileMoving)
     md->itsAngularVelocity = {0.05, 0.08, 0.03};
     for (int i = 0; i < 5; i++) {
         const std::vector<uint8_t> theFrame = WindowFrame(kFast);
-        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull) << i;
+        ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull) << i;
         ASSERT_EQ(DifferentBytes(theFrame, Reference()), 0u) << i;
     }
 }
@@ -254,13 +256,13 @@ TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureEqualsTheFullRedraw)
         md->itsSimulation = SimulationPulseSlider;
         md->itsSimulationElapsedTime = 0.0;
         WindowFrame(kSlow);
-        ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+        ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
         // The first pulse frames resolve the whole picture at the ball's own
         // time; the later ones only the ball's square, at the nearest step.
         for (size_t i = 0; i < std::size(theTimes); i++) {
             md->itsSimulationElapsedTime = theTimes[i];
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse) << theScene;
+            ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse) << theScene;
             const bool theBallOnly = i + 1 >= 3;
             ASSERT_EQ(
                 DifferentBytes(theFrame, theBallOnly ? ReferenceAtPulseStep() : Reference()), 0u)
@@ -277,13 +279,13 @@ TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureChangesOnlyTheBallsSquare)
     md->itsSimulation = SimulationPulseSlider;
     int theSquare[4];
     std::vector<uint8_t> thePrevious = WindowFrame(kSlow);
-    EXPECT_FALSE(GetLastWindowFrameDamage(md.get(), theSquare));
+    EXPECT_FALSE(GetLastWindowFrameDamage(gl.get(), theSquare));
     EXPECT_EQ(std::vector<int>(theSquare, theSquare + 4), (std::vector<int> {0, 0, W, H}));
     int theBallOnlyFrames = 0;
     for (int theFrame = 1; theFrame < 30; theFrame++) {
         md->itsSimulationElapsedTime = 0.017 * theFrame;
         const std::vector<uint8_t> theShown = WindowFrame(kSlow);
-        if (!GetLastWindowFrameDamage(md.get(), theSquare))
+        if (!GetLastWindowFrameDamage(gl.get(), theSquare))
             continue;
         theBallOnlyFrames++;
         ASSERT_GT(theSquare[2], 0);
@@ -339,7 +341,7 @@ TEST_F(WindowFrameTest, WithSeveralBackBuffersEveryPulseFrameShowsTheWholePictur
             const std::vector<uint8_t> theShown = WindowFrame(kSlow);
             CopyPicture(*itsWindow, theBackBuffer);
             ASSERT_EQ(
-                GetLastWindowFrameKind(md.get()), theFrame == 0 ? FrameKindFull : FrameKindPulse);
+                GetLastWindowFrameKind(gl.get()), theFrame == 0 ? FrameKindFull : FrameKindPulse);
             ASSERT_EQ(
                 DifferentBytes(theShown, theFrame >= 3 ? ReferenceAtPulseStep() : Reference()), 0u)
                 << theBackBuffers << " back buffers, frame " << theFrame;
@@ -388,11 +390,77 @@ TEST_F(WindowFrameTest, AnyOtherChangeDuringThePulseRedrawsEverything)
         for (size_t i = 0; i < std::size(theTimes); i++) {
             md->itsSimulationElapsedTime = theTimes[i] + kPulsePeriod;
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-            EXPECT_EQ(GetLastWindowFrameKind(md.get()), i == 0 ? FrameKindFull : FrameKindPulse)
+            EXPECT_EQ(GetLastWindowFrameKind(gl.get()), i == 0 ? FrameKindFull : FrameKindPulse)
                 << c.itsName;
             EXPECT_EQ(DifferentBytes(theFrame, i >= 3 ? ReferenceAtPulseStep() : Reference()), 0u)
                 << c.itsName << ", frame " << i;
         }
+    }
+}
+
+// The kept picture's key is the drawn record itself: whatever byte of it
+// changes, the next frame is drawn whole, with no list of fields to forget.
+TEST_F(WindowFrameTest, AChangeToAnyByteOfTheDrawnSceneRedrawsThePicture)
+{
+    MakeScene(3);  // a 2-maze, not solved
+    md->itsSimulation = SimulationPulseSlider;
+    md->itsSimulationElapsedTime = 0.02;
+    // Small frames, as there are two for each byte.
+    ScreenFramebuffer theSmallWindow(8, 8);
+    auto SmallFrame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, theSmallWindow.name());
+        EXPECT_EQ(RenderWindowFrame(md.get(), gl.get(), 8, 8, kFast, kRate, true), nullptr);
+        return GetLastWindowFrameKind(gl.get());
+    };
+    SmallFrame();
+    ASSERT_EQ(SmallFrame(), FrameKindPulse);
+
+    uint8_t *theBytes = reinterpret_cast<uint8_t *>(static_cast<DrawnScene *>(md.get()));
+    size_t theBytesTried = 0;
+    for (size_t i = 0; i < sizeof(DrawnScene); i++) {
+        theBytes[i] ^= 1;
+        // A maze larger than the record holds cannot be drawn at all.
+        const bool theDrawable = md->itsMazeSize <= MAX_MAZE_SIZE;
+        if (theDrawable) {
+            EXPECT_EQ(SmallFrame(), FrameKindFull) << "byte " << i;
+            theBytesTried++;
+        }
+        theBytes[i] ^= 1;
+        if (theDrawable) {
+            EXPECT_EQ(SmallFrame(), FrameKindFull) << "byte " << i << " back";
+        }
+    }
+    EXPECT_GE(theBytesTried, sizeof(DrawnScene) - 3);  // all but the size's upper bytes
+    EXPECT_EQ(SmallFrame(), FrameKindPulse);
+    // And at the window's size the picture is the full one again.
+    const std::vector<uint8_t> theFrame = WindowFrame(kFast);
+    EXPECT_EQ(DifferentBytes(theFrame, Reference()), 0u);
+}
+
+// What the picture is not drawn from leaves the kept picture in place.
+TEST_F(WindowFrameTest, ChangesTheDrawingDoesNotReadKeepThePicture)
+{
+    const struct {
+        const char *itsName;
+        void (*itsChange)(ModelData *md);
+    } theChanges[] = {
+        {"the progress clock", [](ModelData *md) { md->itsProgress.itsClockSeconds += 1.5; }},
+        {"the moves", [](ModelData *md) { md->itsProgress.itsMoves++; }},
+        {"a drag's last point", [](ModelData *md) { md->itsGestures.itsPrevDragPoint.x += 0.25; }},
+        {"a drag's time", [](ModelData *md) { md->itsGestures.itsPrevDragTime += 1.0; }},
+        {"a drag's velocity", [](ModelData *md) { md->itsGestures.itsDragVelocity.y = 0.5; }},
+        {"the shear setting", [](ModelData *md) { md->its4DShearFactor *= 1.1; }},
+        {"a redraw request", [](ModelData *md) { md->itsRedrawNeeded = true; }},
+        {"the pulse's clock", [](ModelData *md) { md->itsSimulationElapsedTime += 0.01; }},
+    };
+    for (const auto &c : theChanges) {
+        MakeScene(8);
+        md->itsSimulation = SimulationPulseSlider;
+        md->itsSimulationElapsedTime = 0.02;
+        WindowFrame(kFast);
+        c.itsChange(md.get());
+        WindowFrame(kFast);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse) << c.itsName;
     }
 }
 
@@ -401,12 +469,12 @@ TEST_F(WindowFrameTest, ResizingMakesNewBuffersAndTheFrameStillMatches)
     MakeScene(9);
     md->itsSimulation = SimulationPulseSlider;
     WindowFrame(kSlow);
-    const WindowBuffersGL &b = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL &b = gl->itsWindowBuffers;
     EXPECT_EQ(b.itsWidth, (uint32_t)W);
     // Drawn at a smaller size into the same window: the buffers follow.
     glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
-    ASSERT_EQ(RenderWindowFrame(md.get(), W / 2, H / 2, kSlow, kRate, true), nullptr);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+    ASSERT_EQ(RenderWindowFrame(md.get(), gl.get(), W / 2, H / 2, kSlow, kRate, true), nullptr);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
     EXPECT_EQ(b.itsWidth, (uint32_t)W / 2);
     EXPECT_EQ(b.itsHeight, (uint32_t)H / 2);
     EXPECT_EQ(DifferentBytes(WindowFrame(kSlow), Reference()), 0u);
@@ -416,15 +484,15 @@ TEST_F(WindowFrameTest, WithoutMultisamplingOrAMazeTheFrameIsDrawnStraightOntoTh
 {
     MakeScene(10);
     const std::vector<uint8_t> theFrame = WindowFrame(kSlow, false);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
-    EXPECT_EQ(md->itsGraphics.itsWindowBuffers.itsFramebuffer, 0u);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
+    EXPECT_EQ(gl->itsWindowBuffers.itsFramebuffer, 0u);
     glBindFramebuffer(GL_FRAMEBUFFER, itsResolved->name());
-    ASSERT_EQ(RenderFrame(md.get(), W, H), nullptr);
+    ASSERT_EQ(RenderFrame(md.get(), gl.get(), W, H), nullptr);
     EXPECT_EQ(DifferentBytes(theFrame, itsResolved->readPixels()), 0u);
 
     md->itsMazeSize = 0;
     const std::vector<uint8_t> theEmpty = WindowFrame(kSlow);
-    EXPECT_EQ(md->itsGraphics.itsWindowBuffers.itsFramebuffer, 0u) << "no samples for a clear";
+    EXPECT_EQ(gl->itsWindowBuffers.itsFramebuffer, 0u) << "no samples for a clear";
     EXPECT_EQ(theEmpty, std::vector<uint8_t>(theEmpty.size(), 0));
 }
 
@@ -435,13 +503,13 @@ TEST_F(WindowFrameTest, ACaptureAfterEveryKindOfWindowFrameIsTheSameFullPicture)
     FullFramesTaking(kSlow);
     md->itsAngularVelocity = {0.05, 0.08, 0.03};
     WindowFrame(kSlow);
-    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     EXPECT_EQ(Capture(W, H).itsBytes, theBefore.itsBytes) << "after a light frame";
     md->itsAngularVelocity = {0, 0, 0};
     md->itsSimulation = SimulationPulseSlider;
     WindowFrame(kSlow);
     WindowFrame(kSlow);
-    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+    ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
     md->itsSimulation = SimulationNone;
     EXPECT_EQ(Capture(W, H).itsBytes, theBefore.itsBytes) << "after a pulse frame";
 }
@@ -452,28 +520,28 @@ TEST_F(WindowFrameTest, ShutDownDeletesTheWindowsBuffersAndCanBeRepeated)
     FullFramesTaking(kSlow);
     md->itsAngularVelocity = {0.05, 0.08, 0.03};
     WindowFrame(kSlow);
-    const WindowBuffersGL b = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL b = gl->itsWindowBuffers;
     ASSERT_NE(b.itsFramebuffer, 0u);
     ASSERT_NE(b.itsLightTubeBuffer, 0u);
     GLuint thePrograms[kFrameProgramCount];
     for (int k = 0; k < kFrameProgramCount; k++) {
-        thePrograms[k] = md->itsGraphics.itsLightPrograms[k].itsProgram;
+        thePrograms[k] = gl->itsLightPrograms[k].itsProgram;
         ASSERT_TRUE(glIsProgram(thePrograms[k])) << k;
     }
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
     for (int k = 0; k < kFrameProgramCount; k++) {
         EXPECT_FALSE(glIsProgram(thePrograms[k])) << k;
-        EXPECT_EQ(md->itsGraphics.itsLightPrograms[k].itsProgram, 0u) << k;
+        EXPECT_EQ(gl->itsLightPrograms[k].itsProgram, 0u) << k;
     }
     EXPECT_FALSE(glIsFramebuffer(b.itsFramebuffer));
     EXPECT_FALSE(glIsRenderbuffer(b.itsColorBuffer));
     EXPECT_FALSE(glIsBuffer(b.itsLightTubeBuffer));
     EXPECT_FALSE(glIsVertexArray(b.itsLightTubeArray));
-    const WindowBuffersGL &a = md->itsGraphics.itsWindowBuffers;
+    const WindowBuffersGL &a = gl->itsWindowBuffers;
     EXPECT_EQ(a.itsFramebuffer + a.itsColorBuffer + a.itsDepthBuffer + a.itsLightTubeBuffer
             + a.itsLightTubeArray + a.itsLightTubeArrayWithWeights,
         0u);
-    ShutDownGraphics(md.get());
+    ShutDownGraphics(gl.get());
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
@@ -559,7 +627,7 @@ protected:
         for (int i = 0; i < 200 && HighlightIsRunning(md.get()); i++) {
             SimulationUpdate(md.get(), 1.0 / 60.0);
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
-            if (aKeptFrameSeen != nullptr && GetLastWindowFrameKind(md.get()) == FrameKindKept)
+            if (aKeptFrameSeen != nullptr && GetLastWindowFrameKind(gl.get()) == FrameKindKept)
                 *aKeptFrameSeen = true;
             EXPECT_EQ(DifferentBytes(theFrame, ReferenceWithHighlights()), 0u) << "frame " << i;
             theChangedFrames += DifferentBytes(theFrame, aStill) != 0;
@@ -581,9 +649,9 @@ TEST_F(HighlightFrameTest, TheHintedTrackFlashesAndNothingElseChanges)
         const std::vector<uint8_t> theStill = WindowFrame(kSlow);
         ASSERT_TRUE(StartHint(md.get()));
         const std::vector<uint8_t> theLit = WindowFrame(kSlow);
-        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindFull);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindFull);
 
-        const Highlights &h = md->itsHighlights;
+        const DrawnHighlights &h = md->itsDrawnHighlights;
         MazePoint theUpper = h.itsHintNode;
         (&theUpper.x)[h.itsHintDirection]++;
         theWTracks += h.itsHintDirection == 3;
@@ -682,7 +750,7 @@ TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
         for (int i = 0; i < 5; i++) {
             StepPulseAndHighlights();
             WindowFrame(kSlow);
-            ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+            ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
         }
         ASSERT_TRUE(StartHint(md.get()));
         ASSERT_TRUE(StartBallAndGoalBlink(md.get()));
@@ -691,13 +759,13 @@ TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
             StepPulseAndHighlights();
             const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
             int theSquare[4];
-            const bool theBallOnly = GetLastWindowFrameDamage(md.get(), theSquare);
+            const bool theBallOnly = GetLastWindowFrameDamage(gl.get(), theSquare);
             ASSERT_EQ(DifferentBytes(theFrame,
                           theBallOnly ? ReferenceAtPulseStep(true) : ReferenceWithHighlights()),
                 0u)
                 << "frame " << i;
             thePulseFramesWhileLit +=
-                GetLastWindowFrameKind(md.get()) == FrameKindPulse && HintTrackIsLit(md.get());
+                GetLastWindowFrameKind(gl.get()) == FrameKindPulse && HintTrackIsLit(md.get());
         }
         EXPECT_GT(thePulseFramesWhileLit, 10);
         EXPECT_EQ(md->itsSimulation, SimulationPulseSlider);
@@ -705,10 +773,10 @@ TEST_F(HighlightFrameTest, ThePulsesBallOnlyFramesShowTheHintAndItsEnd)
         const std::vector<uint8_t> theLast = WindowFrame(kSlow);
         int theSquare[4];
         EXPECT_EQ(DifferentBytes(theLast,
-                      GetLastWindowFrameDamage(md.get(), theSquare) ? ReferenceAtPulseStep()
+                      GetLastWindowFrameDamage(gl.get(), theSquare) ? ReferenceAtPulseStep()
                                                                     : Reference()),
             0u);
-        EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindPulse);
+        EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindPulse);
     }
 }
 
@@ -718,10 +786,10 @@ TEST_F(HighlightFrameTest, ALightFrameWhileMovingShowsTheHintToo)
     FullFramesTaking(kSlow);
     md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied
     const std::vector<uint8_t> theLight = WindowFrame(kSlow);
-    ASSERT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    ASSERT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
     ASSERT_TRUE(StartHint(md.get()));
     EXPECT_GT(DifferentBytes(WindowFrame(kSlow), theLight), 0u);
-    EXPECT_EQ(GetLastWindowFrameKind(md.get()), FrameKindLight);
+    EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ inline bool BallKeyDestination(const ModelData &aModel, BallKey aKey, MazePoint 
 {
     ModelData theTrial = aModel;
     HandleBallKey(&theTrial, aKey);
-    if (!theTrial.itsKeyboardMotion.itsBallIsGliding)
+    if (!theTrial.itsGestures.itsKeyboardMotion.itsBallIsGliding)
         return false;
     MazePoint p = theTrial.itsSlider.itsNode;
-    if (theTrial.itsKeyboardMotion.itsGlideEnd == 1.0f)
+    if (theTrial.itsGestures.itsKeyboardMotion.itsGlideEnd == 1.0f)
         NodeCoordinate(p, theTrial.itsSlider.itsDirection)++;
     *aDestination = p;
     return true;
@@ -48,7 +48,7 @@ inline bool BallKeyDestination(const ModelData &aModel, BallKey aKey, MazePoint 
 inline void TurnAtOnce(ModelData *aModel, TurnKey aKey)
 {
     HandleTurnKey(aModel, aKey);
-    while (aModel->itsKeyboardMotion.itsViewIsTurning)
+    while (aModel->itsGestures.itsKeyboardMotion.itsViewIsTurning)
         AdvanceKeyboardMotion(aModel, 0.05);
 }
 
@@ -89,7 +89,7 @@ inline std::vector<PlannedKey> PlanKeysToGoal(const ModelData &aModel)
                     theKeys.push_back({true, BallKeyLeft, t, thePath[i - 1]});
                 theKeys.push_back({false, k, TurnKeyLeft, thePath[i]});
                 thePlan = theTurned;
-                thePlan.itsSlider = {SliderAtNode, thePath[i], 0, 0.0f};
+                thePlan.itsSlider = {SliderAtNode, thePath[i], 0, {}, 0.0f};
                 theFound = true;
                 break;
             }

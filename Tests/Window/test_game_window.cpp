@@ -4,6 +4,7 @@
 // pauses, and an image of the view.
 #include "ErrorRecorder.h"
 #include "KesmorGameView.h"
+#include "KesmorGraphicsData.h"
 #include "KesmorMaze.h"
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
@@ -79,8 +80,9 @@ TEST(GameWindowFirstFrame, TheSetUpFollowsByItselfAndAnEarlyPictureIsComplete)
     auto SetUp = [&] {
         ModelData *md = nullptr;
         theController->model()->lockModelData(&md);
-        const bool theReady = md->itsGraphics.itsCapabilitiesReady
-            && md->itsGraphics.itsProgramsReady && md->itsGraphics.itsBuffersReady;
+        const GraphicsDataGL *gl = FindGraphicsOf(md);
+        const bool theReady = gl != nullptr && gl->itsCapabilitiesReady && gl->itsProgramsReady
+            && gl->itsBuffersReady;
         theController->model()->unlockModelData(&md);
         return theReady;
     };
@@ -281,7 +283,7 @@ TEST_F(GameWindow, DraggingTheBallMovesItAlongTheMaze)
     MazePoint theStart = WithModel([](ModelData *md) { return md->itsSlider.itsNode; });
     QPointF theBall = BallOnScreen(), theGoal = OnScreen(theTarget.itsGridPoint);
     SendMouse(QEvent::MouseButtonPress, theBall, Qt::LeftButton);
-    EXPECT_EQ(WithModel([](ModelData *md) { return md->itsDragType; }), DragSlider);
+    EXPECT_EQ(WithModel([](ModelData *md) { return md->itsGestures.itsDragType; }), DragSlider);
     // Along the edge's picture and a little past its end, as a player would.
     for (int i = 1; i <= 24; i++)
         SendMouse(QEvent::MouseMove, theBall + (theGoal - theBall) * (i / 20.0), Qt::LeftButton);
@@ -347,7 +349,7 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
         ProcessEventsFor(23);
         WithModel([&](ModelData *md) {
             int theSquare[4];
-            thePartFrames += GetLastWindowFrameDamage(md, theSquare);
+            thePartFrames += view()->scene().lastWindowFrameDamage(md, theSquare);
             const int w = view()->width(), h = view()->height();
             QImage theDrawn(w, h, QImage::Format_RGBA8888);
             {

@@ -120,7 +120,7 @@ TEST_F(ViewFailureDeathTest, ADrawingErrorOnTheDisplayLinkThreadEndsCleanlyWhile
             ModelData *md = nullptr;
             theController.model()->lockModelData(&md);
             theView->lockAndSetContext();
-            ShutDownGraphics(md);
+            theView->scene().shutDownGraphics(md);
             theView->unsetAndUnlockContext();
             md->itsRedrawNeeded = true;
             theController.model()->unlockModelData(&md);

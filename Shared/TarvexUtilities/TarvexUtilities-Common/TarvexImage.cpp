@@ -71,7 +71,7 @@ void ReadPixels(
 // Draws the picture into aDraw, whole or strip by strip (aRows each), and
 // reads each part into its rows of aBuffer: through a resolve into aRead
 // when that is another framebuffer, else straight from aDraw.
-void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, GLuint aDraw,
+void DrawStrips(void *aScene, RenderFunction aRender, StripFunction aSetStrip, GLuint aDraw,
     GLuint aRead, GLsizei w, GLsizei h, GLsizei aRows, const ImageRows &anOrder, uint8_t *aBuffer)
 {
     for (GLsizei theFirst = 0; theFirst < h; theFirst += aRows) {
@@ -79,10 +79,10 @@ void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, 
         if (aRows < h) {
             const ImageStrip theStrip = {
                 (uint32_t)w, (uint32_t)h, (uint32_t)theFirst, (uint32_t)theRows};
-            aSetStrip(md, &theStrip);
+            aSetStrip(aScene, &theStrip);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, aDraw);
-        (void)aRender(md, (unsigned int)w, (unsigned int)theRows);
+        (void)aRender(aScene, (unsigned int)w, (unsigned int)theRows);
         if (aRead != aDraw) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, aDraw);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aRead);
@@ -96,11 +96,11 @@ void DrawStrips(ModelData *md, RenderFunction aRender, StripFunction aSetStrip, 
             anOrder.itsRowsRead((uint32_t)theBufferRow, (uint32_t)theRows);
     }
     if (aRows < h)
-        aSetStrip(md, nullptr);
+        aSetStrip(aScene, nullptr);
 }
 
 // The framebuffers are aRows high: the whole picture, or one strip of it.
-ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender,
+ErrorText RenderMultisampled(void *aScene, bool aDepthBufferWanted, RenderFunction aRender,
     StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, const ImageRows &anOrder,
     uint8_t *aBuffer)
 {
@@ -128,8 +128,8 @@ ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunct
     }
 
     if (theResult == nullptr)
-        DrawStrips(md, aRender, aSetStrip, theMultisampleFramebuffer, theResolveFramebuffer, w, h,
-            aRows, anOrder, aBuffer);
+        DrawStrips(aScene, aRender, aSetStrip, theMultisampleFramebuffer, theResolveFramebuffer, w,
+            h, aRows, anOrder, aBuffer);
 
     glDeleteFramebuffers(1, &theMultisampleFramebuffer);
     glDeleteRenderbuffers(1, &theColorRenderbuffer);
@@ -139,7 +139,7 @@ ErrorText RenderMultisampled(ModelData *md, bool aDepthBufferWanted, RenderFunct
     return theResult;
 }
 
-ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRender,
+ErrorText RenderPlain(void *aScene, bool aDepthBufferWanted, RenderFunction aRender,
     StripFunction aSetStrip, GLsizei w, GLsizei h, GLsizei aRows, const ImageRows &anOrder,
     uint8_t *aBuffer)
 {
@@ -155,8 +155,8 @@ ErrorText RenderPlain(ModelData *md, bool aDepthBufferWanted, RenderFunction aRe
     if (!IsBoundFramebufferComplete())
         theResult = u"The plain framebuffer is incomplete.  Cannot copy/save image.";
     else
-        DrawStrips(
-            md, aRender, aSetStrip, theFramebuffer, theFramebuffer, w, h, aRows, anOrder, aBuffer);
+        DrawStrips(aScene, aRender, aSetStrip, theFramebuffer, theFramebuffer, w, h, aRows, anOrder,
+            aBuffer);
 
     glDeleteFramebuffers(1, &theFramebuffer);
     glDeleteRenderbuffers(1, &theColorRenderbuffer);
@@ -173,7 +173,7 @@ uint32_t GetStripRows(uint32_t aWidth, uint32_t aHeight, uint64_t aStripPixels)
     return (uint32_t)std::clamp<uint64_t>(aStripPixels / aWidth, 1, aHeight);
 }
 
-ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
+ErrorText RenderImageToBufferAllowing(void *aScene, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip, uint64_t aStripPixels,
     const ImageRows &anOrder)
@@ -192,10 +192,10 @@ ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailabl
         const GLsizei theRows =
             (GLsizei)(aSetStrip != nullptr ? GetStripRows(aWidth, aHeight, aStripPixels) : aHeight);
         if (aMultisamplingAvailable && aMultisamplingWanted)
-            theResult = RenderMultisampled(md, aDepthBufferWanted, aRender, aSetStrip,
+            theResult = RenderMultisampled(aScene, aDepthBufferWanted, aRender, aSetStrip,
                 (GLsizei)aWidth, (GLsizei)aHeight, theRows, anOrder, aBuffer);
         else
-            theResult = RenderPlain(md, aDepthBufferWanted, aRender, aSetStrip, (GLsizei)aWidth,
+            theResult = RenderPlain(aScene, aDepthBufferWanted, aRender, aSetStrip, (GLsizei)aWidth,
                 (GLsizei)aHeight, theRows, anOrder, aBuffer);
     }
 

@@ -11,9 +11,8 @@
 
 #include <functional>
 
-struct ModelData;  // the game's record, handed to the render function unread
-
-typedef ErrorText (*RenderFunction)(ModelData *md, unsigned int aWidth, unsigned int aHeight);
+// aScene: the caller's, handed to the render and strip functions unread.
+typedef ErrorText (*RenderFunction)(void *aScene, unsigned int aWidth, unsigned int aHeight);
 
 // One horizontal strip of a larger picture: its rows itsFirstRow to
 // itsFirstRow + itsRowCount − 1, counted from the bottom, of a picture of
@@ -25,7 +24,7 @@ typedef struct {
 
 // Tells the game that the render calls that follow draw aStrip of a larger
 // picture into a framebuffer of the strip's size; null ends that.
-typedef void (*StripFunction)(ModelData *md, const ImageStrip *aStrip);
+typedef void (*StripFunction)(void *aScene, const ImageStrip *aStrip);
 
 // The order of a picture's rows in its buffer and who is told of them: with
 // itsTopRowFirst the buffer ends top row first, each strip turned over as it
@@ -47,18 +46,18 @@ struct ImageRows {
 // by strip into a framebuffer of a strip's size, aSetStrip telling the game
 // each strip before aRender draws it (the size limit stays the whole
 // picture's); smaller pictures are drawn whole.
-ErrorText RenderImageToBufferAllowing(ModelData *md, bool aMultisamplingAvailable,
+ErrorText RenderImageToBufferAllowing(void *aScene, bool aMultisamplingAvailable,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip = nullptr,
     uint64_t aStripPixels = 0, const ImageRows &anOrder = ImageRows {});
 // Capabilities: the game's GraphicsCapabilities, whose flag it reads by name.
 template <typename Capabilities>
-inline ErrorText RenderImageToBuffer(ModelData *md, const Capabilities *aCapabilities,
+inline ErrorText RenderImageToBuffer(void *aScene, const Capabilities *aCapabilities,
     bool aMultisamplingWanted, bool aDepthBufferWanted, RenderFunction aRender, uint32_t aWidth,
     uint32_t aHeight, uint8_t *aBuffer, StripFunction aSetStrip = nullptr,
     uint64_t aStripPixels = 0, const ImageRows &anOrder = ImageRows {})
 {
-    return RenderImageToBufferAllowing(md, aCapabilities->itsMultisamplingAvailable,
+    return RenderImageToBufferAllowing(aScene, aCapabilities->itsMultisamplingAvailable,
         aMultisamplingWanted, aDepthBufferWanted, aRender, aWidth, aHeight, aBuffer, aSetStrip,
         aStripPixels, anOrder);
 }
