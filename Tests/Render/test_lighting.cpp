@@ -68,7 +68,8 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, theWindow.name());
         md->itsAngularVelocity = {0.05, 0.08, 0.03};  // set, not applied
         for (int i = 0; i < 4; i++)
-            EXPECT_EQ(RenderWindowFrame(md.get(), gl.get(), aWidth, aHeight, 0.5, 60.0, true), nullptr);
+            EXPECT_EQ(
+                RenderWindowFrame(md.get(), gl.get(), aWidth, aHeight, 0.5, 60.0, true), nullptr);
         EXPECT_EQ(GetLastWindowFrameKind(gl.get()), FrameKindLight);
         md->itsAngularVelocity = {0, 0, 0};
         return Picture {aWidth, aHeight, theWindow.readPixels()};
