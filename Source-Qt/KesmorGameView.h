@@ -23,12 +23,6 @@
 #include <atomic>
 #include <memory>
 
-struct GraphicsDataGL;
-
-// The GL record of md's view, or null before its first GL call; for tests,
-// which read it with the model locked.
-const GraphicsDataGL *FindGraphicsOf(const ModelData *md);
-
 class KesmorGameView : public TarvexViewQt {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 // compiler checks here against what the classes call.
 #pragma once
 
+#include "KesmorGraphicsData.h"
 #include "TarvexModel.h"
 #include "TarvexScene.h"
 
@@ -24,6 +25,15 @@ public:
     double simulationFrameInterval(
         ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate) override;
     bool noteModelChange(ModelData *md, double aNow) override;
+
+    // Read by tests with the model locked.
+    const GraphicsDataGL &graphics() const { return itsGraphics; }
+
+private:
+    // The GL objects the game draws with, beside the view's context and
+    // guarded by its lock: the methods marked GL alone touch them. Zeroed:
+    // nothing is made until the first frame or picture.
+    GraphicsDataGL itsGraphics {};
 };
 
 // The game's ModelData, for TarvexModel::Create.

@@ -338,7 +338,8 @@ void TarvexViewQt::drawWithModelData(
             theRenderError = itsScene->renderWindowFrame(md, aSize.itsPixelWidth,
                 aSize.itsPixelHeight, itsLastDrawSeconds, displayLinkRate(), itsMultisamplingFlag);
         int theSquare[4];
-        if (itsPartialPresentDisplay != nullptr && theSetUpError == nullptr
+        const bool theWholeIsDue = itsWholePresentDue.exchange(false);
+        if (itsPartialPresentDisplay != nullptr && !theWholeIsDue && theSetUpError == nullptr
             && theRenderError == nullptr && itsScene->lastWindowFrameDamage(md, theSquare))
             PresentPartOfWindow(itsPartialPresentDisplay, winId(), theSquare);
         else
@@ -400,6 +401,8 @@ void TarvexViewQt::handleExposure()
     }
     updateCachedSize();
     itsViewIsVisible = isShownOnScreen();
+    // What was uncovered holds nothing of ours: the next frame shows all of itself.
+    itsWholePresentDue = true;
     if (itsViewIsVisible)
         drawRect();
 }

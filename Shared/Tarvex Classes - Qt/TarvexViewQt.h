@@ -163,6 +163,9 @@ private:
     // The X connection when the context is GLX's and can present part of
     // the window; null: every frame is swapped whole.
     void *itsPartialPresentDisplay = nullptr;
+    // Set by an exposure: part of the window may show what covered it, so
+    // the next frame presents all of itself.
+    std::atomic<bool> itsWholePresentDue {true};
     std::unique_ptr<DisplayLink> itsDisplayLink;
     double itsLastUpdateTime;  // under the model lock
     double itsLastDrawSeconds = 0.0;  // the last frame's drawing and swap; under the model lock

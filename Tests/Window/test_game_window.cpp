@@ -6,6 +6,7 @@
 #include "KesmorGameView.h"
 #include "KesmorGraphicsData.h"
 #include "KesmorMaze.h"
+#include "KesmorScene.h"
 #include "KesmorSimulation.h"
 #include "KesmorSlider.h"
 #include "KesmorWindowController.h"
@@ -25,7 +26,9 @@
 #include <QExposeEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QRasterWindow>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -80,9 +83,8 @@ TEST(GameWindowFirstFrame, TheSetUpFollowsByItselfAndAnEarlyPictureIsComplete)
     auto SetUp = [&] {
         ModelData *md = nullptr;
         theController->model()->lockModelData(&md);
-        const GraphicsDataGL *gl = FindGraphicsOf(md);
-        const bool theReady = gl != nullptr && gl->itsCapabilitiesReady && gl->itsProgramsReady
-            && gl->itsBuffersReady;
+        const GraphicsDataGL &gl = static_cast<KesmorScene &>(theView->scene()).graphics();
+        const bool theReady = gl.itsCapabilitiesReady && gl.itsProgramsReady && gl.itsBuffersReady;
         theController->model()->unlockModelData(&md);
         return theReady;
     };
@@ -345,34 +347,52 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
     ASSERT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theBefore + 40; }, 20000));
 
     int thePartFrames = 0;
-    for (int theLook = 0; theLook < 8; theLook++) {
-        ProcessEventsFor(23);
-        WithModel([&](ModelData *md) {
-            int theSquare[4];
-            thePartFrames += view()->scene().lastWindowFrameDamage(md, theSquare);
-            const int w = view()->width(), h = view()->height();
-            QImage theDrawn(w, h, QImage::Format_RGBA8888);
-            {
-                ViewContextLock theContext(*view());
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-                glReadBuffer(GL_BACK);
-                glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, theDrawn.bits());
-            }
-            theDrawn = theDrawn.mirrored().convertToFormat(QImage::Format_RGB32);
-            const QImage theShown = view()
-                                        ->screen()
-                                        ->grabWindow(view()->winId())
-                                        .toImage()
-                                        .convertToFormat(QImage::Format_RGB32);
-            EXPECT_EQ(theShown.size(), theDrawn.size());
-            int theDifferent = 0;
-            for (int y = 0; y < std::min(h, theShown.height()); y++)
-                for (int x = 0; x < std::min(w, theShown.width()); x++)
-                    theDifferent += theShown.pixel(x, y) != theDrawn.pixel(x, y);
-            EXPECT_EQ(theDifferent, 0) << "look " << theLook;
-            return 0;
-        });
-    }
+    auto LookEightTimes = [&](const char *aWhen) {
+        for (int theLook = 0; theLook < 8; theLook++) {
+            ProcessEventsFor(23);
+            WithModel([&](ModelData *md) {
+                int theSquare[4];
+                thePartFrames += view()->scene().lastWindowFrameDamage(md, theSquare);
+                const int w = view()->width(), h = view()->height();
+                QImage theDrawn(w, h, QImage::Format_RGBA8888);
+                {
+                    ViewContextLock theContext(*view());
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                    glReadBuffer(GL_BACK);
+                    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, theDrawn.bits());
+                }
+                theDrawn = theDrawn.mirrored().convertToFormat(QImage::Format_RGB32);
+                const QImage theShown = view()
+                                            ->screen()
+                                            ->grabWindow(view()->winId())
+                                            .toImage()
+                                            .convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(theShown.size(), theDrawn.size());
+                int theDifferent = 0;
+                for (int y = 0; y < std::min(h, theShown.height()); y++)
+                    for (int x = 0; x < std::min(w, theShown.width()); x++)
+                        theDifferent += theShown.pixel(x, y) != theDrawn.pixel(x, y);
+                EXPECT_EQ(theDifferent, 0) << aWhen << ", look " << theLook;
+                return 0;
+            });
+        }
+    };
+    LookEightTimes("pulsing");
+    // A window over the view's edge goes away, as the focus frame's do: the
+    // view shows what was beneath it again, though frames present only the ball.
+    class Cover : public QRasterWindow {
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter(this).fillRect(QRect(QPoint(), size()), Qt::magenta);
+        }
+    } theCover;
+    theCover.setParent(view());
+    theCover.setGeometry(0, 0, view()->width(), 12);
+    theCover.show();
+    ProcessEventsFor(300);
+    theCover.hide();
+    ProcessEventsFor(300);
+    LookEightTimes("after a window over the view");
     EXPECT_GT(thePartFrames, 0);
 }
 
