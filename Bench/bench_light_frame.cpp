@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,17 +26,8 @@ namespace {
 constexpr double kRate = 60.0;
 constexpr double kOverBudget = 1.0;  // seconds: every frame so slow that motion draws light
 
-// The GL record beside each scene, as a view keeps one beside its context.
-GraphicsDataGL *GraphicsOf(const ModelData *md)
-{
-    static std::map<const ModelData *, std::unique_ptr<GraphicsDataGL>> theRecords;
-    std::unique_ptr<GraphicsDataGL> &theRecord = theRecords[md];
-    if (!theRecord)
-        theRecord = std::make_unique<GraphicsDataGL>();
-    return theRecord.get();
-}
-
-std::unique_ptr<ModelData> MakeScene(unsigned int aMazeSize)
+// g: the scene's GL record, as a view keeps one beside its context.
+std::unique_ptr<ModelData> MakeScene(unsigned int aMazeSize, GraphicsDataGL *g)
 {
     if (!HeadlessGL::MakeCurrent()) {
         std::fprintf(stderr, "no headless OpenGL 3.3 core context\n");
@@ -51,7 +41,7 @@ std::unique_ptr<ModelData> MakeScene(unsigned int aMazeSize)
     const double a = 0.9, b = 0.2, c = 0.3, d = 0.25;
     const double theLength = std::sqrt(a * a + b * b + c * c + d * d);
     md->itsOrientation = {a / theLength, b / theLength, c / theLength, d / theLength};
-    if (SetUpGraphicsAsNeeded(md.get(), GraphicsOf(md.get())) != nullptr) {
+    if (SetUpGraphicsAsNeeded(md.get(), g) != nullptr) {
         std::fprintf(stderr, "GL set-up failed\n");
         std::exit(1);
     }
@@ -60,12 +50,13 @@ std::unique_ptr<ModelData> MakeScene(unsigned int aMazeSize)
 
 // The window's frame onto aWindow; light while aSpin turns (after three
 // slow full frames), full at rest.
-void WindowFrame(ModelData *md, const ScreenFramebuffer &aWindow, unsigned int W, bool aMoving)
+void WindowFrame(ModelData *md, GraphicsDataGL *g, const ScreenFramebuffer &aWindow, unsigned int W,
+    bool aMoving)
 {
     const Vector3 theSpin = {0.05, 0.08, 0.03};
     md->itsAngularVelocity = aMoving ? theSpin : Vector3 {0, 0, 0};
     glBindFramebuffer(GL_FRAMEBUFFER, aWindow.name());
-    RenderWindowFrame(md, GraphicsOf(md), W, W, kOverBudget, kRate, true);
+    RenderWindowFrame(md, g, W, W, kOverBudget, kRate, true);
     glFinish();
 }
 
@@ -83,15 +74,16 @@ void Dump(const char *aFolder, const char *aKind, int anIndex, const std::vector
 void BM_LightFrame(benchmark::State &aState)
 {
     const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
-    std::unique_ptr<ModelData> md = MakeScene(n);
+    GraphicsDataGL theGraphics {};
+    std::unique_ptr<ModelData> md = MakeScene(n, &theGraphics);
     ScreenFramebuffer theWindow((GLsizei)W, (GLsizei)W);
     for (int i = 0; i < 4; i++)
-        WindowFrame(md.get(), theWindow, W, true);
+        WindowFrame(md.get(), &theGraphics, theWindow, W, true);
     // Fragments that passed the depth test when drawn, per pixel: the overdraw.
     GLuint theQuery = 0;
     glGenQueries(1, &theQuery);
     glBeginQuery(GL_SAMPLES_PASSED, theQuery);
-    WindowFrame(md.get(), theWindow, W, true);
+    WindowFrame(md.get(), &theGraphics, theWindow, W, true);
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint64 theSamples = 0;
     glGetQueryObjectui64v(theQuery, GL_QUERY_RESULT, &theSamples);
@@ -100,11 +92,11 @@ void BM_LightFrame(benchmark::State &aState)
     double theLight = 0.0;
     for (auto _ : aState) {
         SimulationUpdate(md.get(), 1.0 / kRate);
-        WindowFrame(md.get(), theWindow, W, true);
-        theLight += GetLastWindowFrameKind(GraphicsOf(md.get())) == FrameKindLight ? 1.0 : 0.0;
+        WindowFrame(md.get(), &theGraphics, theWindow, W, true);
+        theLight += GetLastWindowFrameKind(&theGraphics) == FrameKindLight ? 1.0 : 0.0;
     }
     aState.counters["light"] = theLight / (double)aState.iterations();
-    ShutDownGraphics(GraphicsOf(md.get()));
+    ShutDownGraphics(&theGraphics);
 }
 BENCHMARK(BM_LightFrame)
     ->ArgsProduct({{4}, {1024, 2048}})
@@ -118,7 +110,8 @@ void BM_LightFrameDifference(benchmark::State &aState)
 {
     const unsigned int n = (unsigned int)aState.range(0), W = (unsigned int)aState.range(1);
     constexpr int kOrientations = 8;
-    std::unique_ptr<ModelData> md = MakeScene(n);
+    GraphicsDataGL theGraphics {};
+    std::unique_ptr<ModelData> md = MakeScene(n, &theGraphics);
     ScreenFramebuffer theWindow((GLsizei)W, (GLsizei)W);
     const char *theDump = std::getenv("KESMOR_LIGHT_FRAME_DUMP");
     double theSum = 0.0, theOver8 = 0.0, theOver64 = 0.0, thePixels = 0.0;
@@ -126,15 +119,15 @@ void BM_LightFrameDifference(benchmark::State &aState)
         for (int k = 0; k < kOrientations; k++) {
             // A different orientation each time, then the two pictures of it.
             for (int i = 0; i < 3; i++)
-                WindowFrame(md.get(), theWindow, W, false);
+                WindowFrame(md.get(), &theGraphics, theWindow, W, false);
             md->itsAngularVelocity = {0.7, 1.1, 0.4};
             SimulationUpdate(md.get(), 0.4);
-            WindowFrame(md.get(), theWindow, W, false);
+            WindowFrame(md.get(), &theGraphics, theWindow, W, false);
             const std::vector<uint8_t> theFull = theWindow.readPixels();
             for (int i = 0; i < 3; i++)
-                WindowFrame(md.get(), theWindow, W, false);
-            WindowFrame(md.get(), theWindow, W, true);
-            if (GetLastWindowFrameKind(GraphicsOf(md.get())) != FrameKindLight) {
+                WindowFrame(md.get(), &theGraphics, theWindow, W, false);
+            WindowFrame(md.get(), &theGraphics, theWindow, W, true);
+            if (GetLastWindowFrameKind(&theGraphics) != FrameKindLight) {
                 aState.SkipWithError("the moving frame was not light");
                 return;
             }
@@ -159,7 +152,7 @@ void BM_LightFrameDifference(benchmark::State &aState)
     aState.counters["mean_vs_full"] = theSum / (3.0 * thePixels);
     aState.counters["share_over_8"] = theOver8 / thePixels;
     aState.counters["share_over_64"] = theOver64 / thePixels;
-    ShutDownGraphics(GraphicsOf(md.get()));
+    ShutDownGraphics(&theGraphics);
 }
 BENCHMARK(BM_LightFrameDifference)
     ->ArgsProduct({{4}, {1024}})
