@@ -65,6 +65,10 @@ TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, std::unique_ptr<
         auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (theX11 != nullptr && CanPresentPartOfWindow(theX11->display()))
             itsPartialPresentDisplay = theX11->display();
+    } else if (itsContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
+        auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (theX11 != nullptr)
+            itsPutPartConnection = theX11->connection();
     }
 
     // Qt tells a window about its own activation, resizing and exposure; the
@@ -339,11 +343,16 @@ void TarvexViewQt::drawWithModelData(
                 aSize.itsPixelHeight, itsLastDrawSeconds, displayLinkRate(), itsMultisamplingFlag);
         int theSquare[4];
         const bool theWholeIsDue = itsWholePresentDue.exchange(false);
-        if (itsPartialPresentDisplay != nullptr && !theWholeIsDue && theSetUpError == nullptr
-            && theRenderError == nullptr && itsScene->lastWindowFrameDamage(md, theSquare))
+        const bool thePartIsEnough = !theWholeIsDue && theSetUpError == nullptr
+            && theRenderError == nullptr && itsScene->lastWindowFrameDamage(md, theSquare);
+        if (thePartIsEnough && itsPartialPresentDisplay != nullptr) {
             PresentPartOfWindow(itsPartialPresentDisplay, winId(), theSquare);
-        else
+            itsPartialPresents++;
+        } else if (thePartIsEnough && putPartOfWindow(aSize, theSquare)) {
+            itsPartialPresents++;
+        } else {
             itsContext->swapBuffers(this);
+        }
     }
     itsLastFrameTime = CurrentTime();
     itsLastDrawSeconds = itsLastFrameTime - theStart;
@@ -358,6 +367,20 @@ void TarvexViewQt::drawWithModelData(
         *aMessage = theRenderError;
         *aTitle = u"OpenGL Rendering Error";
     }
+}
+
+bool TarvexViewQt::putPartOfWindow(const TarvexViewSize &aSize, const int aSquare[4])
+{
+    if (itsPutPartConnection == nullptr)
+        return false;
+    const unsigned long theWindow = winId();
+    if (theWindow != itsPutPartWindow) {
+        itsPutPartWindow = theWindow;
+        itsPutPartDepth = DepthToPutPartOfWindow(itsPutPartConnection, theWindow);
+    }
+    return itsPutPartDepth != 0
+        && PutPartOfWindow(
+            itsPutPartConnection, theWindow, itsPutPartDepth, (int)aSize.itsPixelHeight, aSquare);
 }
 
 void TarvexViewQt::updateCachedSize()

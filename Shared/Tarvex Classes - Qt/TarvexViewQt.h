@@ -115,6 +115,8 @@ public:
 
     // Frames drawn so far (both threads), for tests and measurements.
     uint64_t framesDrawn() const { return itsFramesDrawn.load(); }
+    // Frames that presented only the part they changed.
+    uint64_t partialPresents() const { return itsPartialPresents.load(); }
     // When the last of those frames was swapped, in seconds of the steady
     // clock (std::chrono::steady_clock since its epoch), for measurements.
     double lastFrameTime() const { return itsLastFrameTime.load(); }
@@ -144,6 +146,9 @@ private:
     void updateCachedSize();
     void followScreen(QScreen *aScreen);
     void handleExposure();
+    // EGL on X11: puts aSquare of the back buffer on the window. False:
+    // nothing was put, and the frame must be swapped whole.
+    bool putPartOfWindow(const TarvexViewSize &aSize, const int aSquare[4]);
     // The model's unlock hook: tells the window of changes beside the
     // picture, and wakes the parked display link when the record asks for
     // frames that the link would draw.
@@ -163,6 +168,13 @@ private:
     // The X connection when the context is GLX's and can present part of
     // the window; null: every frame is swapped whole.
     void *itsPartialPresentDisplay = nullptr;
+    // The xcb connection when the context is EGL's on X11; the window whose
+    // pixel format was checked, and its depth (0: it cannot take the square).
+    // The last two under the context lock.
+    void *itsPutPartConnection = nullptr;
+    unsigned long itsPutPartWindow = 0;
+    int itsPutPartDepth = 0;
+    std::atomic<uint64_t> itsPartialPresents {0};
     // Set by an exposure: part of the window may show what covered it, so
     // the next frame presents all of itself.
     std::atomic<bool> itsWholePresentDue {true};

@@ -332,8 +332,11 @@ TEST_F(GameWindow, DrawsWhileSpinningAndNothingAtRest)
 
 // Once the pulse's ball squares are kept, a pulse frame presents only the
 // ball's square; the screen must still show the whole frame the view drew.
+// On X11 both GLX (its sub-buffer copy) and EGL (the square put as an image)
+// present the square alone; the EGL run sets QT_XCB_GL_INTEGRATION.
 TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
 {
+    const uint64_t thePartsBefore = view()->partialPresents();
     itsController->resetButton(0)->click();
     WithModel([](ModelData *md) {
         md->itsAngularVelocity = {0, 0, 0};
@@ -394,6 +397,10 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
     ProcessEventsFor(300);
     LookEightTimes("after a window over the view");
     EXPECT_GT(thePartFrames, 0);
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_GT(view()->partialPresents(), thePartsBefore)
+            << "every pulse frame was swapped whole";
+    }
 }
 
 // A layout holds the context lock while it moves the view. An exposure that
