@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvexPartialPresent.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/glx.h>
 #include <xcb/xcb.h>
 
@@ -80,12 +81,16 @@ int DepthToPutPartOfWindow(void *aConnection, unsigned long aWindow)
     return theFits ? theDepth : 0;
 }
 
-bool PutPartOfWindow(
-    void *aConnection, unsigned long aWindow, int aDepth, int aWindowHeight, const int aSquare[4])
+bool PutPartOfWindow(void *aConnection, unsigned long aWindow, int aDepth, const int aSquare[4])
 {
     xcb_connection_t *c = (xcb_connection_t *)aConnection;
     const int x = aSquare[0], y = aSquare[1], w = aSquare[2], h = aSquare[3];
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || y + h > aWindowHeight || xcb_connection_has_error(c))
+    // The back buffer's rows meet the window's from the top, as a swap puts them.
+    EGLint theHeight = 0;
+    if (!eglQuerySurface(
+            eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), EGL_HEIGHT, &theHeight))
+        return false;
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || y + h > theHeight || xcb_connection_has_error(c))
         return false;
     // Rows per request within the server's limit (in 4-byte units), with
     // room for the request's own header.
@@ -129,7 +134,7 @@ bool PutPartOfWindow(
     std::vector<uint32_t> theRows((size_t)w * (size_t)theRowsPerRequest);
     const xcb_gcontext_t theContext = xcb_generate_id(c);
     xcb_create_gc(c, theContext, (xcb_drawable_t)aWindow, 0, nullptr);
-    const int theTop = aWindowHeight - (y + h);
+    const int theTop = theHeight - (y + h);
     for (int theFirst = 0; theFirst < h; theFirst += theRowsPerRequest) {
         const int theCount = std::min(theRowsPerRequest, h - theFirst);
         for (int r = 0; r < theCount; r++)

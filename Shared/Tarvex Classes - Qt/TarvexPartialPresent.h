@@ -23,7 +23,6 @@ void PresentPartOfWindow(void *aDisplay, unsigned long aWindow, const int aSquar
 int DepthToPutPartOfWindow(void *aConnection, unsigned long aWindow);
 
 // Reads aSquare (as above) of the default framebuffer's back buffer and puts
-// it on aWindow, of aDepth and aWindowHeight device pixels high. GL bindings it changes are
-// restored. Needs the window's context current. False: nothing was put.
-bool PutPartOfWindow(
-    void *aConnection, unsigned long aWindow, int aDepth, int aWindowHeight, const int aSquare[4]);
+// it on aWindow, of aDepth. GL bindings it changes are restored. Needs the
+// window's EGL context current. False: nothing was put.
+bool PutPartOfWindow(void *aConnection, unsigned long aWindow, int aDepth, const int aSquare[4]);

@@ -348,7 +348,7 @@ void TarvexViewQt::drawWithModelData(
         if (thePartIsEnough && itsPartialPresentDisplay != nullptr) {
             PresentPartOfWindow(itsPartialPresentDisplay, winId(), theSquare);
             itsPartialPresents++;
-        } else if (thePartIsEnough && putPartOfWindow(aSize, theSquare)) {
+        } else if (thePartIsEnough && putPartOfWindow(theSquare)) {
             itsPartialPresents++;
         } else {
             itsContext->swapBuffers(this);
@@ -369,7 +369,7 @@ void TarvexViewQt::drawWithModelData(
     }
 }
 
-bool TarvexViewQt::putPartOfWindow(const TarvexViewSize &aSize, const int aSquare[4])
+bool TarvexViewQt::putPartOfWindow(const int aSquare[4])
 {
     if (itsPutPartConnection == nullptr)
         return false;
@@ -379,8 +379,7 @@ bool TarvexViewQt::putPartOfWindow(const TarvexViewSize &aSize, const int aSquar
         itsPutPartDepth = DepthToPutPartOfWindow(itsPutPartConnection, theWindow);
     }
     return itsPutPartDepth != 0
-        && PutPartOfWindow(
-            itsPutPartConnection, theWindow, itsPutPartDepth, (int)aSize.itsPixelHeight, aSquare);
+        && PutPartOfWindow(itsPutPartConnection, theWindow, itsPutPartDepth, aSquare);
 }
 
 void TarvexViewQt::updateCachedSize()

@@ -148,7 +148,7 @@ private:
     void handleExposure();
     // EGL on X11: puts aSquare of the back buffer on the window. False:
     // nothing was put, and the frame must be swapped whole.
-    bool putPartOfWindow(const TarvexViewSize &aSize, const int aSquare[4]);
+    bool putPartOfWindow(const int aSquare[4]);
     // The model's unlock hook: tells the window of changes beside the
     // picture, and wakes the parked display link when the record asks for
     // frames that the link would draw.
