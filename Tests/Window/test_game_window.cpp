@@ -397,9 +397,26 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
     ProcessEventsFor(300);
     LookEightTimes("after a window over the view");
     EXPECT_GT(thePartFrames, 0);
-    if (QGuiApplication::platformName() == "xcb") {
+    const bool thePartsAreOffered = QGuiApplication::platformName() == "xcb";
+    if (thePartsAreOffered) {
         EXPECT_GT(view()->partialPresents(), thePartsBefore)
             << "every pulse frame was swapped whole";
+    }
+
+    // Another size: the square lands on the window's rows counted from its
+    // new height.
+    itsController->window()->showNormal();
+    itsController->window()->resize(
+        itsController->window()->width() * 3 / 4, itsController->window()->height() * 2 / 3);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return view()->viewSize().itsPixelHeight == (unsigned)view()->height(); }, 10000));
+    const uint64_t theResized = view()->framesDrawn();
+    const uint64_t thePartsResized = view()->partialPresents();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view()->framesDrawn() > theResized + 40; }, 20000));
+    LookEightTimes("after a resize");
+    if (thePartsAreOffered) {
+        EXPECT_GT(view()->partialPresents(), thePartsResized)
+            << "every pulse frame after the resize was swapped whole";
     }
 }
 
