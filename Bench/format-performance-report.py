@@ -244,10 +244,14 @@ for pixels in (1024, 2048):
             print(f"  1 slow spin of a new maze, {pixels}^2, threads {t:>2}: not measured")
             continue
         ratio = (paced[1] + max(paced[2], 0)) / (every[1] + max(every[2], 0)) if every[1] else None
+        # The CPU goal is set at 1024^2. At 2048^2 the spin already moves about
+        # 1.2 px a refresh, so no pace within 1.5 px could save 60 % of the frames.
+        cpu_goal = (f"goal <= 0.4 x - {verdict(ratio, 0.4)}" if pixels == 1024
+                    else "no CPU goal at this size")
         print(f"  1 slow spin of a new maze, {pixels}^2, threads {t:>2}: {paced[0]:.1f} frames per second,"
               f" CPU {paced[1]:.1f} % + server {paced[2]:.1f} % against {every[1]:.1f} % + {every[2]:.1f} %"
-              f" every refresh ({every[0]:.1f} frames per second) = {fmt(ratio, '.2f')} x - goal <= 0.4 x"
-              f" - {verdict(ratio, 0.4)}; motion a frame median {paced[3]:.2f}, max {paced[4]:.2f} px"
+              f" every refresh ({every[0]:.1f} frames per second) = {fmt(ratio, '.2f')} x - {cpu_goal};"
+              f" motion a frame median {paced[3]:.2f}, max {paced[4]:.2f} px"
               f" - goal <= 1.5 px - {verdict(paced[4], 1.5)}")
 
 rest = read("rest.out")

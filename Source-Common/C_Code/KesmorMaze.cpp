@@ -68,6 +68,7 @@ void SetUpModelData(ModelData *md)
     md->itsOrientation = {1.0, 0.0, 0.0, 0.0};
     RandomGaussianVector(&md->itsAngularVelocity, 0.0625);  // a slow random spin from the start
     md->itsSpinIsTheStartingOne = true;
+    md->itsStartingSpinLongestStep = 0.0;
 
     md->itsInertia = true;
     md->itsGestures.itsDragInProgress = false;

@@ -96,6 +96,9 @@ typedef struct ModelData : DrawnState {
     // The spin is still the slow random one the model started with: no hand
     // or key has touched the maze since, so it may be drawn at a lower rate.
     bool itsSpinIsTheStartingOne;
+    // While that spin is paced, the longest step in seconds the next frame
+    // may take of it (KesmorSimulation.h); 0 while every refresh is drawn.
+    double itsStartingSpinLongestStep;
 
     GestureData itsGestures;
     GameProgress itsProgress;

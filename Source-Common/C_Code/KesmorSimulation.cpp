@@ -26,7 +26,13 @@ void SimulationUpdate(ModelData *md, double anElapsedTime)
 {
     double theStep = anElapsedTime < kMaxFrameStep ? anElapsedTime : kMaxFrameStep;
 
-    AdvanceSpinAndSimulation(md, theStep);
+    // The paced starting spin is all that moves (the limit is cleared
+    // otherwise): its step alone is held to what the last interval planned.
+    const double theLongest = md->itsStartingSpinLongestStep;
+    const bool theSpinIsPaced = theLongest > 0.0 && md->itsSpinIsTheStartingOne
+        && md->itsSimulation == SimulationNone && !md->itsGestures.itsDragInProgress
+        && !KeyboardMotionIsRunning(md);
+    AdvanceSpinAndSimulation(md, theSpinIsPaced ? std::min(theStep, theLongest) : theStep);
     AdvanceKeyboardMotion(md, theStep);
     AdvanceHighlights(md, theStep);
 
@@ -45,6 +51,7 @@ double SimulationFrameInterval(
     ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate)
 {
     const double theRefresh = aRefreshRate > 0.0 ? 1.0 / aRefreshRate : 1.0 / 60.0;
+    md->itsStartingSpinLongestStep = 0.0;
     // Before the first maze the view is cleared and nothing in it moves,
     // whatever the spin: a frame a second is plenty, and a new maze wakes
     // the link at once. A frame that asks for the next (the first one, whose
@@ -71,5 +78,6 @@ double SimulationFrameInterval(
     const double theInterval = theRefresh * kSpinStepPixels / theMotion;
     if (!(theInterval > theRefresh))  // also a motion that is not a number
         return theRefresh;
+    md->itsStartingSpinLongestStep = theRefresh * kSpinLargestStepPixels / theMotion;
     return std::min(theInterval, std::max(theRefresh, kLongestSpinFrameInterval));
 }

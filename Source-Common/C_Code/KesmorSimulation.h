@@ -14,8 +14,10 @@ bool SimulationWantsUpdates(ModelData *md);
 // The time from one frame to the next, for a view of aWidth × aHeight pixels
 // on a display of aRefreshRate: one refresh, except while the model's own slow
 // starting spin is all that moves, which is drawn only as often as it shows
-// (about kSpinStepPixels between two frames, at least 15 frames a second):
-// under the 1.5 px that would show as a jump, with room for a late wake.
-constexpr double kSpinStepPixels = 1.4;
+// (about kSpinStepPixels between two frames, at least 15 frames a second).
+// The next frame's step of that spin is held to kSpinLargestStepPixels, so a
+// late wake slows the spin a little instead of showing as a jump: 1.5 px would.
+constexpr double kSpinStepPixels = 1.45;
+constexpr double kSpinLargestStepPixels = 1.49;
 double SimulationFrameInterval(
     ModelData *md, unsigned int aWidth, unsigned int aHeight, double aRefreshRate);

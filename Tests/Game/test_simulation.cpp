@@ -232,8 +232,13 @@ protected:
         MakeIsometryFromVelocity(
             GeometrySpherical, &md->itsAngularVelocity, &theIncrement, aSeconds);
         ComposeIsometries(GeometrySpherical, &md->itsOrientation, &theIncrement, &theLater);
-        std::vector<std::array<double, 2>> theFirst = Screen(aSize, md->itsOrientation);
-        std::vector<std::array<double, 2>> theSecond = Screen(aSize, theLater);
+        return LargestNodeMotion(aSize, md->itsOrientation, theLater);
+    }
+
+    double LargestNodeMotion(unsigned int aSize, const Isometry &aFirst, const Isometry &aSecond)
+    {
+        std::vector<std::array<double, 2>> theFirst = Screen(aSize, aFirst);
+        std::vector<std::array<double, 2>> theSecond = Screen(aSize, aSecond);
         double theLargest = 0.0;
         for (size_t i = 0; i < theFirst.size(); i++)
             theLargest = std::max(theLargest,
@@ -288,6 +293,40 @@ TEST_F(SpinPacing, TheStartingSpinMovesAtMostItsStepBetweenFramesAndNotMuchLess)
         // The ball's and the goal's reach around the nodes is all the margin.
         EXPECT_GE(theMotion, 0.85 * kSpinStepPixels);
     }
+}
+
+TEST_F(SpinPacing, ALateFrameTakesNoLongerAStepOfTheStartingSpinThanShowsAsAMotion)
+{
+    NewMaze(4);
+    md->itsAngularVelocity = {0.02, -0.02, 0.02};
+    const double theInterval = SimulationFrameInterval(md.get(), 1024, 1024, 60.0);
+    ASSERT_GT(theInterval, kRefresh);
+    const double theWholeStep = LargestNodeMotion(1024, theInterval);
+    Isometry theBefore = md->itsOrientation;
+    SimulationUpdate(md.get(), theInterval);  // on time: the whole step
+    EXPECT_NEAR(LargestNodeMotion(1024, theBefore, md->itsOrientation), theWholeStep, 1e-9);
+
+    // Three intervals late: the spin steps only as far as the largest motion.
+    ASSERT_GT(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+    theBefore = md->itsOrientation;
+    SimulationUpdate(md.get(), 3.0 * theInterval);
+    const double theLateMotion = LargestNodeMotion(1024, theBefore, md->itsOrientation);
+    EXPECT_LE(theLateMotion, kSpinLargestStepPixels);
+    EXPECT_GE(theLateMotion, 0.85 * kSpinLargestStepPixels);
+
+    // A throw at the same speed, with the limit the starting spin left, is
+    // not held: a hand's spin keeps its time.
+    ASSERT_GT(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+    md->itsSpinIsTheStartingOne = false;
+    theBefore = md->itsOrientation;
+    SimulationUpdate(md.get(), 3.0 * theInterval);
+    EXPECT_GT(LargestNodeMotion(1024, theBefore, md->itsOrientation), 2.0 * kSpinLargestStepPixels);
+
+    // Once every refresh is drawn, no limit is left for the next frame.
+    md->itsSpinIsTheStartingOne = true;
+    md->itsAngularVelocity = {0.5, 0.5, 0.0};
+    ASSERT_DOUBLE_EQ(SimulationFrameInterval(md.get(), 1024, 1024, 60.0), kRefresh);
+    EXPECT_EQ(md->itsStartingSpinLongestStep, 0.0);
 }
 
 TEST_F(SpinPacing, ASpinTooSlowToShowIsStillDrawnFifteenTimesASecondAndAFastOneEveryRefresh)
