@@ -19,14 +19,15 @@ bool KesmorScene::canDeferGraphicsSetUp(ModelData *md)
 }
 
 ErrorText KesmorScene::renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+    double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted, bool aPixelsCanBePut)
 {
-    return RenderWindowFrame(
-        md, &itsGraphics, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+    return RenderWindowFrame(md, &itsGraphics, aWidth, aHeight, aLastFrameSeconds, aRefreshRate,
+        aMultisamplingWanted, aPixelsCanBePut);
 }
 
-bool KesmorScene::lastWindowFrameDamage(ModelData *, int aSquare[4])
+bool KesmorScene::lastWindowFrameDamage(ModelData *, int aSquare[4], const uint32_t **aPixels)
 {
+    *aPixels = GetLastWindowFramePixels(&itsGraphics);
     return GetLastWindowFrameDamage(&itsGraphics, aSquare);
 }
 

@@ -14,8 +14,9 @@ public:
     ErrorText setUpGraphicsAsNeeded(ModelData *md) override;
     bool canDeferGraphicsSetUp(ModelData *md) override;
     ErrorText renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-        double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted) override;
-    bool lastWindowFrameDamage(ModelData *md, int aSquare[4]) override;
+        double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted,
+        bool aPixelsCanBePut) override;
+    bool lastWindowFrameDamage(ModelData *md, int aSquare[4], const uint32_t **aPixels) override;
     ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,
         uint32_t aHeight, uint8_t *aBuffer, const ImageRows &anOrder) override;
     void shutDownGraphics(ModelData *md) override;

@@ -92,13 +92,6 @@ bool PutPartOfWindow(void *aConnection, unsigned long aWindow, int aDepth, const
         return false;
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || y + h > theHeight || xcb_connection_has_error(c))
         return false;
-    // Rows per request within the server's limit (in 4-byte units), with
-    // room for the request's own header.
-    const uint32_t theMaximum = xcb_get_maximum_request_length(c);
-    const int theRowsPerRequest =
-        (int)std::min<uint64_t>((uint64_t)h, (theMaximum > 64 ? theMaximum - 64 : 0) / (uint64_t)w);
-    if (theRowsPerRequest < 1)
-        return false;
 
     GLint theReadFramebuffer = 0, thePackBuffer = 0, theAlignment = 4, theRowLength = 0;
     GLint theSkipRows = 0, theSkipPixels = 0;
@@ -129,16 +122,33 @@ bool PutPartOfWindow(void *aConnection, unsigned long aWindow, int aDepth, const
     glPixelStorei(GL_PACK_SKIP_PIXELS, theSkipPixels);
     if (theReadFailed)
         return false;
+    return PutPixelsOnWindow(aConnection, aWindow, aDepth, aSquare, theHeight, thePixels.data());
+}
+
+bool PutPixelsOnWindow(void *aConnection, unsigned long aWindow, int aDepth, const int aSquare[4],
+    int aHeight, const uint32_t *aPixels)
+{
+    xcb_connection_t *c = (xcb_connection_t *)aConnection;
+    const int x = aSquare[0], y = aSquare[1], w = aSquare[2], h = aSquare[3];
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || y + h > aHeight || xcb_connection_has_error(c))
+        return false;
+    // Rows per request within the server's limit (in 4-byte units), with
+    // room for the request's own header.
+    const uint32_t theMaximum = xcb_get_maximum_request_length(c);
+    const int theRowsPerRequest =
+        (int)std::min<uint64_t>((uint64_t)h, (theMaximum > 64 ? theMaximum - 64 : 0) / (uint64_t)w);
+    if (theRowsPerRequest < 1)
+        return false;
 
     // GL's rows go upwards, the window's downwards.
     std::vector<uint32_t> theRows((size_t)w * (size_t)theRowsPerRequest);
     const xcb_gcontext_t theContext = xcb_generate_id(c);
     xcb_create_gc(c, theContext, (xcb_drawable_t)aWindow, 0, nullptr);
-    const int theTop = theHeight - (y + h);
+    const int theTop = aHeight - (y + h);
     for (int theFirst = 0; theFirst < h; theFirst += theRowsPerRequest) {
         const int theCount = std::min(theRowsPerRequest, h - theFirst);
         for (int r = 0; r < theCount; r++)
-            std::copy_n(&thePixels[(size_t)(h - 1 - (theFirst + r)) * (size_t)w], w,
+            std::copy_n(&aPixels[(size_t)(h - 1 - (theFirst + r)) * (size_t)w], w,
                 &theRows[(size_t)r * (size_t)w]);
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, (xcb_drawable_t)aWindow, theContext,
             (uint16_t)w, (uint16_t)theCount, (int16_t)x, (int16_t)(theTop + theFirst), 0,

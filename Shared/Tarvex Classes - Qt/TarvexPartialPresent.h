@@ -5,6 +5,8 @@
 // with Qt's names.
 #pragma once
 
+#include <cstdint>
+
 // GLX (GLX_MESA_copy_sub_buffer). aDisplay: the Xlib Display of the
 // window's connection.
 bool CanPresentPartOfWindow(void *aDisplay);
@@ -26,3 +28,9 @@ int DepthToPutPartOfWindow(void *aConnection, unsigned long aWindow);
 // it on aWindow, of aDepth. GL bindings it changes are restored. Needs the
 // window's EGL context current. False: nothing was put.
 bool PutPartOfWindow(void *aConnection, unsigned long aWindow, int aDepth, const int aSquare[4]);
+
+// Puts aPixels, aSquare's (as above) in 0xAARRGGBB words with rows upwards
+// as GL reads them, on aWindow of aDepth, whose picture is aHeight rows high.
+// No GL. False: nothing was put.
+bool PutPixelsOnWindow(void *aConnection, unsigned long aWindow, int aDepth, const int aSquare[4],
+    int aHeight, const uint32_t *aPixels);

@@ -28,12 +28,18 @@ public:
     virtual bool canDeferGraphicsSetUp(ModelData *md) = 0;
     // GL. The window's frame of aWidth × aHeight device pixels: lighter while
     // the picture moves on a renderer that cannot keep aRefreshRate,
-    // antialiased off screen when multisampling is wanted.
+    // antialiased off screen when multisampling is wanted. aPixelsCanBePut:
+    // the view can put a square of pixels from memory on the window, so a
+    // frame may leave them (below) instead of drawing.
     virtual ErrorText renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight,
-        double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted) = 0;
+        double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted,
+        bool aPixelsCanBePut) = 0;
     // GL. The part of the window the last renderWindowFrame changed (x, y,
     // width, height, y growing upwards): true when presenting it is enough.
-    virtual bool lastWindowFrameDamage(ModelData *md, int aSquare[4]) = 0;
+    // *aPixels: null, or that square's pixels (0xAARRGGBB words, rows
+    // upwards), which the frame left for the view to put there; then the
+    // view's framebuffer does not hold them.
+    virtual bool lastWindowFrameDamage(ModelData *md, int aSquare[4], const uint32_t **aPixels) = 0;
     // GL. A picture drawn off screen into aBuffer, for image capture (main
     // thread). A null aBuffer only asks whether the size can be drawn.
     virtual ErrorText renderImageToBuffer(ModelData *md, bool aDepthBufferWanted, uint32_t aWidth,

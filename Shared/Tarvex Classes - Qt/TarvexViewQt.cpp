@@ -65,6 +65,8 @@ TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, std::unique_ptr<
         auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (theX11 != nullptr && CanPresentPartOfWindow(theX11->display()))
             itsPartialPresentDisplay = theX11->display();
+        if (theX11 != nullptr)
+            itsPutPartConnection = theX11->connection();
     } else if (itsContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
         auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (theX11 != nullptr)
@@ -338,14 +340,30 @@ void TarvexViewQt::drawWithModelData(
         // shows at launch.
         if (itsFramesDrawn > 0 || !itsScene->canDeferGraphicsSetUp(md))
             theSetUpError = itsScene->setUpGraphicsAsNeeded(md);
-        if (theSetUpError == nullptr)
-            theRenderError = itsScene->renderWindowFrame(md, aSize.itsPixelWidth,
-                aSize.itsPixelHeight, itsLastDrawSeconds, displayLinkRate(), itsMultisamplingFlag);
-        int theSquare[4];
         const bool theWholeIsDue = itsWholePresentDue.exchange(false);
+        // Pixels put from memory never reach the back buffer, which a whole
+        // present shows.
+        const bool thePixelsCanBePut = !theWholeIsDue && putPartDepth() != 0;
+        if (theSetUpError == nullptr)
+            theRenderError =
+                itsScene->renderWindowFrame(md, aSize.itsPixelWidth, aSize.itsPixelHeight,
+                    itsLastDrawSeconds, displayLinkRate(), itsMultisamplingFlag, thePixelsCanBePut);
+        int theSquare[4];
+        const uint32_t *thePixels = nullptr;
         const bool thePartIsEnough = !theWholeIsDue && theSetUpError == nullptr
-            && theRenderError == nullptr && itsScene->lastWindowFrameDamage(md, theSquare);
-        if (thePartIsEnough && itsPartialPresentDisplay != nullptr) {
+            && theRenderError == nullptr
+            && itsScene->lastWindowFrameDamage(md, theSquare, &thePixels);
+        if (thePixels != nullptr) {
+            // The frame drew nothing: its square goes from memory, or, if it
+            // cannot, the next frame draws and presents all of itself.
+            if (PutPixelsOnWindow(itsPutPartConnection, winId(), itsPutPartDepth, theSquare,
+                    (int)aSize.itsPixelHeight, thePixels)) {
+                itsPartialPresents++;
+                itsPixelPresents++;
+            } else {
+                itsWholePresentDue = true;
+            }
+        } else if (thePartIsEnough && itsPartialPresentDisplay != nullptr) {
             PresentPartOfWindow(itsPartialPresentDisplay, winId(), theSquare);
             itsPartialPresents++;
         } else if (thePartIsEnough && putPartOfWindow(theSquare)) {
@@ -369,17 +387,23 @@ void TarvexViewQt::drawWithModelData(
     }
 }
 
-bool TarvexViewQt::putPartOfWindow(const int aSquare[4])
+int TarvexViewQt::putPartDepth()
 {
     if (itsPutPartConnection == nullptr)
-        return false;
+        return 0;
     const unsigned long theWindow = winId();
     if (theWindow != itsPutPartWindow) {
         itsPutPartWindow = theWindow;
         itsPutPartDepth = DepthToPutPartOfWindow(itsPutPartConnection, theWindow);
     }
-    return itsPutPartDepth != 0
-        && PutPartOfWindow(itsPutPartConnection, theWindow, itsPutPartDepth, aSquare);
+    return itsPutPartDepth;
+}
+
+bool TarvexViewQt::putPartOfWindow(const int aSquare[4])
+{
+    // GLX copies the square itself; the read-back is EGL's.
+    return itsPartialPresentDisplay == nullptr && putPartDepth() != 0
+        && PutPartOfWindow(itsPutPartConnection, winId(), itsPutPartDepth, aSquare);
 }
 
 void TarvexViewQt::updateCachedSize()

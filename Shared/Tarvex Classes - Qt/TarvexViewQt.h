@@ -117,6 +117,8 @@ public:
     uint64_t framesDrawn() const { return itsFramesDrawn.load(); }
     // Frames that presented only the part they changed.
     uint64_t partialPresents() const { return itsPartialPresents.load(); }
+    // Of those, the frames whose part was put from memory, with no GL pass.
+    uint64_t pixelPresents() const { return itsPixelPresents.load(); }
     // When the last of those frames was swapped, in seconds of the steady
     // clock (std::chrono::steady_clock since its epoch), for measurements.
     double lastFrameTime() const { return itsLastFrameTime.load(); }
@@ -146,6 +148,9 @@ private:
     void updateCachedSize();
     void followScreen(QScreen *aScreen);
     void handleExposure();
+    // The depth at which a square of pixels can be put on the window from
+    // memory (X11), 0 where it cannot; checked again for a new native window.
+    int putPartDepth();
     // EGL on X11: puts aSquare of the back buffer on the window. False:
     // nothing was put, and the frame must be swapped whole.
     bool putPartOfWindow(const int aSquare[4]);
@@ -168,13 +173,14 @@ private:
     // The X connection when the context is GLX's and can present part of
     // the window; null: every frame is swapped whole.
     void *itsPartialPresentDisplay = nullptr;
-    // The xcb connection when the context is EGL's on X11; the window whose
-    // pixel format was checked, and its depth (0: it cannot take the square).
+    // The xcb connection on X11 (GLX or EGL); the window whose pixel format
+    // was checked, and its depth (0: it cannot take a square of pixels).
     // The last two under the context lock.
     void *itsPutPartConnection = nullptr;
     unsigned long itsPutPartWindow = 0;
     int itsPutPartDepth = 0;
     std::atomic<uint64_t> itsPartialPresents {0};
+    std::atomic<uint64_t> itsPixelPresents {0};
     // Set by an exposure: part of the window may show what covered it, so
     // the next frame presents all of itself.
     std::atomic<bool> itsWholePresentDue {true};

@@ -46,6 +46,13 @@ typedef struct {
     int32_t itsPulseSquare[4];  // x, y, width, height on the window
     int32_t itsPulseColumns;  // squares in a row of the buffer
     bool itsPulseStepKept[kPulseSteps + 1];
+    // The same squares in memory (0xAARRGGBB words, rows upwards), made once
+    // a window can put them on itself without any GL pass; null until then.
+    uint32_t *itsPulsePixels;
+    bool itsPulsePixelsKept[kPulseSteps + 1];
+    // What the last frame left for the window to put in its damage square
+    // instead of drawing it; null: the frame drew it into GL.
+    const uint32_t *itsPresentPixels;
     bool itsPulseStepChosen;  // the ball is drawn at itsPulseStep, not at its own time's
     int32_t itsPulseStep;
     int32_t itsDamage[4];  // the part of the window the last frame changed

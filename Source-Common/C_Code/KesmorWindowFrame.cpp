@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -206,12 +207,16 @@ void DeletePulseBuffers(WindowBuffersGL *b)
     b->itsPulseFramebuffer = b->itsPulseColorBuffer = 0;
     std::fill(std::begin(b->itsPulseSquare), std::end(b->itsPulseSquare), 0);
     std::fill(std::begin(b->itsPulseStepKept), std::end(b->itsPulseStepKept), false);
+    std::free(b->itsPulsePixels);
+    b->itsPulsePixels = nullptr;
+    std::fill(std::begin(b->itsPulsePixelsKept), std::end(b->itsPulsePixelsKept), false);
 }
 
 // Forgets the kept squares, as when the kept picture itself changes.
 void ForgetPulseSteps(WindowBuffersGL *b)
 {
     std::fill(std::begin(b->itsPulseStepKept), std::end(b->itsPulseStepKept), false);
+    std::fill(std::begin(b->itsPulsePixelsKept), std::end(b->itsPulsePixelsKept), false);
 }
 
 // The buffer for every step's square of aSquare's size; false if it cannot be made.
@@ -268,6 +273,23 @@ void CopyPulseSquare(const WindowBuffersGL *b, int aStep, GLuint aScreen, bool a
     glBindFramebuffer(GL_FRAMEBUFFER, aScreen);
 }
 
+// Reads aStep's square, as the window's framebuffer (bound) holds it now,
+// into memory, for frames that put it on the window with no GL pass.
+void KeepPulsePixels(WindowBuffersGL *b, int aStep)
+{
+    const GLint *q = b->itsPulseSquare;
+    const size_t theSquarePixels = (size_t)q[2] * (size_t)q[3];
+    if (b->itsPulsePixels == nullptr) {
+        b->itsPulsePixels =
+            (uint32_t *)std::malloc((size_t)(kPulseSteps + 1) * theSquarePixels * sizeof(uint32_t));
+        if (b->itsPulsePixels == nullptr)
+            return;  // frames go on copying the square in GL
+    }
+    glReadPixels(q[0], q[1], q[2], q[3], GL_BGRA, GL_UNSIGNED_BYTE,
+        b->itsPulsePixels + (size_t)aStep * theSquarePixels);
+    b->itsPulsePixelsKept[aStep] = glGetError() == GL_NO_ERROR;
+}
+
 // The ball again over the kept picture, in its new colour. Its samples hold
 // its own depth, which the same vertices reach again exactly, so a depth
 // test that lets equal depths through repaints just the ball's visible part.
@@ -300,9 +322,11 @@ bool IsPictureMoving(const ModelData *md)
 namespace {
 
 ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
-    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted,
+    bool aPixelsWanted)
 {
     WindowBuffersGL *b = &g->itsWindowBuffers;
+    b->itsPresentPixels = nullptr;
     RecordFrameSeconds(&b->itsDetail, aLastFrameSeconds);
     b->itsDetail.itsLastKind = FrameKindNone;
     const int32_t theWhole[4] = {0, 0, (int32_t)aWidth, (int32_t)aHeight};
@@ -358,8 +382,18 @@ ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
             && b->itsResolvedScreen == (GLuint)theScreen && KeepsItsBackBuffer();
         const int theStep = GetPulseStep(md);
         if (theBallOnly && b->itsPulseFramebuffer != 0 && b->itsPulseStepKept[theStep]) {
-            CopyPulseSquare(b, theStep, (GLuint)theScreen, true);
             std::copy(b->itsPulseSquare, b->itsPulseSquare + 4, b->itsDamage);
+            // Every GL pass wakes each of a software renderer's threads: a
+            // window that can take the pixels themselves gets them instead.
+            if (aPixelsWanted && b->itsPulsePixelsKept[theStep]) {
+                glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)theScreen);
+                b->itsPresentPixels = b->itsPulsePixels
+                    + (size_t)theStep * (size_t)b->itsPulseSquare[2] * (size_t)b->itsPulseSquare[3];
+                return nullptr;
+            }
+            CopyPulseSquare(b, theStep, (GLuint)theScreen, true);
+            if (aPixelsWanted)
+                KeepPulsePixels(b, theStep);
             return GetOpenGLErrorText();
         }
         b->itsPulseStepChosen = theBallOnly;
@@ -374,6 +408,8 @@ ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
             glDisable(GL_SCISSOR_TEST);
             CopyPulseSquare(b, theStep, (GLuint)theScreen, false);
             b->itsPulseStepKept[theStep] = true;
+            if (aPixelsWanted)
+                KeepPulsePixels(b, theStep);
             std::copy(theSquare, theSquare + 4, b->itsDamage);
             return theError != nullptr ? theError : GetOpenGLErrorText();
         }
@@ -402,12 +438,13 @@ ErrorText DrawWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
 }  // namespace
 
 ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
-    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted)
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted,
+    bool aPixelsWanted)
 {
     // Only the window's frames show the highlights; a capture never does.
     g->itsWindowBuffers.itsHighlightsShown = true;
-    ErrorText theError = DrawWindowFrame(
-        md, g, aWidth, aHeight, aLastFrameSeconds, aRefreshRate, aMultisamplingWanted);
+    ErrorText theError = DrawWindowFrame(md, g, aWidth, aHeight, aLastFrameSeconds, aRefreshRate,
+        aMultisamplingWanted, aPixelsWanted);
     g->itsWindowBuffers.itsHighlightsShown = false;
     return theError;
 }
@@ -423,6 +460,11 @@ bool GetLastWindowFrameDamage(const GraphicsDataGL *g, int aSquare[4])
     std::copy(b.itsDamage, b.itsDamage + 4, aSquare);
     return b.itsDetail.itsLastKind == FrameKindPulse
         && (b.itsDamage[2] < (int32_t)b.itsWidth || b.itsDamage[3] < (int32_t)b.itsHeight);
+}
+
+const uint32_t *GetLastWindowFramePixels(const GraphicsDataGL *g)
+{
+    return g->itsWindowBuffers.itsPresentPixels;
 }
 
 void ShutDownWindowBuffers(GraphicsDataGL *g)

@@ -25,11 +25,14 @@ bool IsPictureMoving(const ModelData *md);
 // Draws into the framebuffer bound now (the window's). aLastFrameSeconds:
 // how long the previous frame took, drawing and presenting, 0 if unknown;
 // aRefreshRate: the display's frames per second, 0 if unknown;
-// aMultisamplingWanted: whether the full picture is antialiased.
+// aMultisamplingWanted: whether the full picture is antialiased;
+// aPixelsWanted: the window can put a pulse frame's square on itself from
+// memory (GetLastWindowFramePixels), so such a frame need make no GL pass.
 // Reads the model but for one more frame's request (itsRedrawNeeded), which
 // a light frame leaves; draws with g.
 ErrorText RenderWindowFrame(ModelData *md, GraphicsDataGL *g, unsigned int aWidth,
-    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted);
+    unsigned int aHeight, double aLastFrameSeconds, double aRefreshRate, bool aMultisamplingWanted,
+    bool aPixelsWanted = false);
 
 // What the last RenderWindowFrame drew.
 FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g);
@@ -37,6 +40,11 @@ FrameKind GetLastWindowFrameKind(const GraphicsDataGL *g);
 // The part of the window the last RenderWindowFrame changed (x, y, width,
 // height, y growing upwards): true when only that part needs presenting.
 bool GetLastWindowFrameDamage(const GraphicsDataGL *g, int aSquare[4]);
+
+// When the last RenderWindowFrame was asked for pixels and drew none: its
+// damage square's pixels, 0xAARRGGBB words, rows upwards, which the window
+// must put there itself (its framebuffer does not hold them). Else null.
+const uint32_t *GetLastWindowFramePixels(const GraphicsDataGL *g);
 
 // Deletes the window's buffers and zeroes their names; safe to repeat.
 void ShutDownWindowBuffers(GraphicsDataGL *g);

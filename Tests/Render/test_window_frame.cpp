@@ -101,11 +101,12 @@ protected:
         md->itsMazeIsSolved = aNumber % 11 == 0;
     }
 
-    std::vector<uint8_t> WindowFrame(double aLastFrameSeconds, bool aMultisampling = true)
+    std::vector<uint8_t> WindowFrame(
+        double aLastFrameSeconds, bool aMultisampling = true, bool aPixelsWanted = false)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, itsWindow->name());
-        EXPECT_EQ(
-            RenderWindowFrame(md.get(), gl.get(), W, H, aLastFrameSeconds, kRate, aMultisampling),
+        EXPECT_EQ(RenderWindowFrame(md.get(), gl.get(), W, H, aLastFrameSeconds, kRate,
+                      aMultisampling, aPixelsWanted),
             nullptr);
         ExpectStateLeftForTheWindow();
         return itsWindow->readPixels();
@@ -308,6 +309,58 @@ TEST_F(WindowFrameTest, APulseFrameOverTheKeptPictureChangesOnlyTheBallsSquare)
         thePrevious = theShown;
     }
     EXPECT_GE(theBallOnlyFrames, 25);
+}
+
+// A window that takes a square of pixels from memory: once a step's square is
+// kept, its frames leave the pixels and draw nothing, and the pixels are the
+// exact picture's at the step; a new kept picture forgets them.
+TEST_F(WindowFrameTest, AKeptStepsSquareComesFromMemoryWithNoGLPassWhereTheWindowTakesIt)
+{
+    MakeScene(4);
+    // The second time round only the ball's colours change, so its square
+    // stays where it was; its first period is drawn for a window that takes
+    // no pixels (the frame after an exposure is one), so the squares are
+    // kept in GL alone at first, and the old pixels must not come back.
+    for (LevelPalette thePalette : {LevelPaletteHues, LevelPaletteColourBlind}) {
+        md->itsLevelPalette = thePalette;
+        ASSERT_EQ(SetUpGraphicsAsNeeded(md.get(), gl.get()), nullptr);
+        const int theFirstWithPixels = thePalette == LevelPaletteHues ? 1 : 30;
+        md->itsSimulation = SimulationPulseSlider;
+        md->itsSimulationElapsedTime = 0.0;
+        std::vector<uint8_t> theShown = WindowFrame(kSlow, true, true);
+        ASSERT_EQ(GetLastWindowFramePixels(gl.get()), nullptr);
+        int thePixelFrames = 0;
+        for (int theFrame = 1; theFrame < 60; theFrame++) {
+            md->itsSimulationElapsedTime = 0.0131 * theFrame;
+            const std::vector<uint8_t> theBefore = theShown;
+            theShown = WindowFrame(kSlow, true, theFrame >= theFirstWithPixels);
+            const uint32_t *thePixels = GetLastWindowFramePixels(gl.get());
+            if (thePixels == nullptr)
+                continue;
+            thePixelFrames++;
+            int q[4];
+            ASSERT_TRUE(GetLastWindowFrameDamage(gl.get(), q));
+            ASSERT_EQ(DifferentBytes(theShown, theBefore), 0u) << "frame " << theFrame;
+            const std::vector<uint8_t> theExact = ReferenceAtPulseStep();
+            size_t theDifferent = 0;
+            for (int y = 0; y < q[3]; y++)
+                for (int x = 0; x < q[2]; x++) {
+                    const uint32_t p = thePixels[(size_t)y * q[2] + x];
+                    const uint8_t *e = &theExact[4 * ((size_t)(q[1] + y) * W + q[0] + x)];
+                    theDifferent += e[0] != ((p >> 16) & 0xFF) || e[1] != ((p >> 8) & 0xFF)
+                        || e[2] != (p & 0xFF);
+                }
+            ASSERT_EQ(theDifferent, 0u) << "palette " << thePalette << " frame " << theFrame;
+        }
+        // The steps come round again within a period.
+        EXPECT_GE(thePixelFrames, 15) << "palette " << thePalette;
+    }
+
+    // Asked for none, the frame draws the square as before.
+    md->itsSimulationElapsedTime += kPulsePeriod;
+    const std::vector<uint8_t> theFrame = WindowFrame(kSlow);
+    EXPECT_EQ(GetLastWindowFramePixels(gl.get()), nullptr);
+    EXPECT_EQ(DifferentBytes(theFrame, ReferenceAtPulseStep()), 0u);
 }
 
 // The colour of one framebuffer onto another.

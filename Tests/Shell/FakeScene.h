@@ -53,6 +53,12 @@ struct FakeSceneLog {
         std::lock_guard<std::mutex> theGuard(itsLock);
         return itsFrameSizes;
     }
+    // Whether each renderWindowFrame, in order, might leave pixels to put.
+    std::vector<bool> pixelsOffered() const
+    {
+        std::lock_guard<std::mutex> theGuard(itsLock);
+        return itsPixelsOffered;
+    }
     // Called on a display link's frame, inside renderWindowFrame, with its size.
     void setLinkFrameHook(std::function<void(PixelPair)> aHook)
     {
@@ -65,6 +71,7 @@ struct FakeSceneLog {
     std::map<std::string, int> itsLinkCalls;
     std::vector<std::string> itsFaults;
     std::vector<PixelPair> itsFrameSizes;  // renderWindowFrame's, in order
+    std::vector<bool> itsPixelsOffered;
     std::function<void(PixelPair)> itsLinkFrameHook;
 };
 
@@ -90,8 +97,8 @@ public:
         note("canDeferGraphicsSetUp", md, true);
         return false;
     }
-    ErrorText renderWindowFrame(
-        ModelData *md, unsigned int aWidth, unsigned int aHeight, double, double, bool) override
+    ErrorText renderWindowFrame(ModelData *md, unsigned int aWidth, unsigned int aHeight, double,
+        double, bool, bool aPixelsCanBePut) override
     {
         note("renderWindowFrame", md, true);
         glViewport(0, 0, (GLsizei)aWidth, (GLsizei)aHeight);
@@ -101,6 +108,7 @@ public:
         {
             std::lock_guard<std::mutex> theGuard(itsLog->itsLock);
             itsLog->itsFrameSizes.push_back({aWidth, aHeight});
+            itsLog->itsPixelsOffered.push_back(aPixelsCanBePut);
             itsLastFrame = {aWidth, aHeight};
             if (!OnMainThread())
                 theHook = itsLog->itsLinkFrameHook;
@@ -109,9 +117,10 @@ public:
             theHook({aWidth, aHeight});
         return nullptr;
     }
-    bool lastWindowFrameDamage(ModelData *md, int *) override
+    bool lastWindowFrameDamage(ModelData *md, int *, const uint32_t **aPixels) override
     {
         note("lastWindowFrameDamage", md, true);
+        *aPixels = nullptr;
         return false;  // the whole window
     }
     ErrorText renderImageToBuffer(ModelData *md, bool, uint32_t aWidth, uint32_t aHeight,

@@ -6,6 +6,8 @@
 #include "ProcessEvents.h"
 #include "TarvexViewQt.h"
 
+#include <QExposeEvent>
+#include <QGuiApplication>
 #include <QResizeEvent>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,11 @@ public:
     {
         QResizeEvent theEvent(size(), size());
         resizeEvent(&theEvent);
+    }
+    void exposeAgain()
+    {
+        QExposeEvent theEvent(QRegion(QRect(QPoint(), size())));
+        exposeEvent(&theEvent);
     }
 };
 
@@ -111,6 +118,33 @@ TEST_F(SceneView, CallsEachSceneMethodWithTheModelLockedAndGLOnesWithItsContextC
              "shutDownGraphics", "simulationWantsUpdates", "simulationUpdate",
              "simulationFrameInterval", "noteModelChange"})
         EXPECT_GT(itsLog->calls(theMethod), 0) << theMethod;
+}
+
+// A frame may leave a square of pixels for the view to put on the window
+// (X11), which never reaches the back buffer; after an exposure the next
+// frame presents all of itself, so it is not offered that.
+TEST_F(SceneView, TheFrameAfterAnExposureIsNotOfferedToLeavePixels)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "pixels are put on X11 windows only";
+    setWantsUpdates(true);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const std::vector<bool> theOffers = itsLog->pixelsOffered();
+            return theOffers.size() > 3 && theOffers.back();
+        },
+        30000));
+    for (int theExposure = 0; theExposure < 3; theExposure++) {
+        const size_t theBefore = itsLog->pixelsOffered().size();
+        itsView->exposeAgain();
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return itsLog->pixelsOffered().size() > theBefore + 2; }, 30000));
+        const std::vector<bool> theOffers = itsLog->pixelsOffered();
+        // The exposure's own frame, drawn at once, or the link's next.
+        EXPECT_GT(std::count(theOffers.begin() + (long)theBefore, theOffers.end(), false), 0)
+            << "exposure " << theExposure;
+        EXPECT_TRUE(theOffers.back()) << "exposure " << theExposure;
+    }
 }
 
 TEST_F(SceneView, AParkedLinkWakesWhenTheSceneWantsFramesAgain)

@@ -355,7 +355,8 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
             ProcessEventsFor(23);
             WithModel([&](ModelData *md) {
                 int theSquare[4];
-                thePartFrames += view()->scene().lastWindowFrameDamage(md, theSquare);
+                const uint32_t *thePixels = nullptr;
+                thePartFrames += view()->scene().lastWindowFrameDamage(md, theSquare, &thePixels);
                 const int w = view()->width(), h = view()->height();
                 QImage theDrawn(w, h, QImage::Format_RGBA8888);
                 {
@@ -364,6 +365,17 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
                     glReadBuffer(GL_BACK);
                     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, theDrawn.bits());
                 }
+                // A square put from memory never reached the back buffer:
+                // the window shows those pixels there instead.
+                if (thePixels != nullptr)
+                    for (int y = 0; y < theSquare[3]; y++)
+                        for (int x = 0; x < theSquare[2]; x++) {
+                            const uint32_t p = thePixels[(size_t)y * theSquare[2] + x];
+                            uchar *d = theDrawn.scanLine(theSquare[1] + y) + 4 * (theSquare[0] + x);
+                            d[0] = (p >> 16) & 0xFF;
+                            d[1] = (p >> 8) & 0xFF;
+                            d[2] = p & 0xFF;
+                        }
                 theDrawn = theDrawn.mirrored().convertToFormat(QImage::Format_RGB32);
                 const QImage theShown = view()
                                             ->screen()
@@ -401,6 +413,7 @@ TEST_F(GameWindow, WhatThePulseShowsOnTheScreenIsTheFrameTheViewDrew)
     if (thePartsAreOffered) {
         EXPECT_GT(view()->partialPresents(), thePartsBefore)
             << "every pulse frame was swapped whole";
+        EXPECT_GT(view()->pixelPresents(), 0u) << "no pulse frame was put from memory";
     }
 
     // Another size: the square lands on the window's rows counted from its
