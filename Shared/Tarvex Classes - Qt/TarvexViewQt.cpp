@@ -61,16 +61,13 @@ TarvexViewQt::TarvexViewQt(std::shared_ptr<TarvexModel> aModel, std::unique_ptr<
     if (theContext == nullptr)
         return;  // no context: the caller sees an invalid view, with no alert
     itsContext = std::move(theContext);
-    if (itsContext->nativeInterface<QNativeInterface::QGLXContext>() != nullptr) {
-        auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (theX11 != nullptr && CanPresentPartOfWindow(theX11->display()))
+    // On X11, GLX or EGL, a square of pixels can be put on the window; GLX
+    // may also copy a square of its back buffer there itself.
+    if (auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        itsPutPartConnection = theX11->connection();
+        if (itsContext->nativeInterface<QNativeInterface::QGLXContext>() != nullptr
+            && CanPresentPartOfWindow(theX11->display()))
             itsPartialPresentDisplay = theX11->display();
-        if (theX11 != nullptr)
-            itsPutPartConnection = theX11->connection();
-    } else if (itsContext->nativeInterface<QNativeInterface::QEGLContext>() != nullptr) {
-        auto *theX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (theX11 != nullptr)
-            itsPutPartConnection = theX11->connection();
     }
 
     // Qt tells a window about its own activation, resizing and exposure; the

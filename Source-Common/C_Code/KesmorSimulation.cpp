@@ -20,6 +20,14 @@ const double kMaxFrameStep = 0.1;
 const double kLongestSpinFrameInterval = 1.0 / 15.0;
 const double kEmptyViewFrameInterval = 1.0;
 
+// Nothing moves but the spin the model started with, untouched: the one
+// motion drawn at a lower rate.
+bool OnlyTheStartingSpinMoves(const ModelData *md)
+{
+    return md->itsSpinIsTheStartingOne && md->itsSimulation == SimulationNone
+        && !md->itsGestures.itsDragInProgress && !KeyboardMotionIsRunning(md);
+}
+
 }  // namespace
 
 void SimulationUpdate(ModelData *md, double anElapsedTime)
@@ -29,9 +37,7 @@ void SimulationUpdate(ModelData *md, double anElapsedTime)
     // The paced starting spin is all that moves (the limit is cleared
     // otherwise): its step alone is held to what the last interval planned.
     const double theLongest = md->itsStartingSpinLongestStep;
-    const bool theSpinIsPaced = theLongest > 0.0 && md->itsSpinIsTheStartingOne
-        && md->itsSimulation == SimulationNone && !md->itsGestures.itsDragInProgress
-        && !KeyboardMotionIsRunning(md);
+    const bool theSpinIsPaced = theLongest > 0.0 && OnlyTheStartingSpinMoves(md);
     AdvanceSpinAndSimulation(md, theSpinIsPaced ? std::min(theStep, theLongest) : theStep);
     AdvanceKeyboardMotion(md, theStep);
     AdvanceHighlights(md, theStep);
@@ -61,8 +67,7 @@ double SimulationFrameInterval(
     // Whatever the player set going, and every timed animation, keeps the
     // display's rate. A redraw request made elsewhere wakes the link sooner;
     // the one a light frame leaves for the frame after it waits its turn.
-    if (!md->itsSpinIsTheStartingOne || md->itsSimulation != SimulationNone
-        || md->itsGestures.itsDragInProgress || KeyboardMotionIsRunning(md))
+    if (!OnlyTheStartingSpinMoves(md))
         return theRefresh;
 
     const Vector3 &v = md->itsAngularVelocity;
